@@ -1,0 +1,33 @@
+# The two commands of the README: `make demo` and `make test`. Both install what a fresh
+# Debian machine lacks, configure and build.
+JOBS ?= $(shell nproc)
+DEBIAN_PACKAGES := cmake g++ make libgtest-dev libgmock-dev libncurses-dev zip unzip tmux
+RELEASE_DIR := build/release
+ASAN_DIR := build/asan
+
+.PHONY: demo test deps build build-asan clean
+
+deps:
+	@missing=""; for p in $(DEBIAN_PACKAGES); do \
+	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
+	fi
+
+build: deps
+	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
+
+build-asan: deps
+	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DORV_SANITIZE=ON >/dev/null
+	cmake --build $(ASAN_DIR) -j $(JOBS)
+
+demo: build
+	@bash demo/run.sh $(RELEASE_DIR)
+
+test: build-asan
+	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf build
