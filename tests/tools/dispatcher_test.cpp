@@ -2,6 +2,7 @@
 
 #include "support/sample_system.h"
 #include "tools/dispatcher.h"
+#include "tools/switches.h"
 
 namespace orv {
 namespace {
