@@ -122,6 +122,15 @@ TEST_F(StartupTest, FatalErrorLogsBothLinesAndClosesTheLog) {
             "+ ORVE 10 Dec 17:43:36 end\n");
 }
 
+TEST_F(StartupTest, PreparedEnvironmentTurnsCtrlCIntoTheBreakFlag) {
+  prepareEnvironment();
+  clearBreak();
+  raise(SIGINT);
+  EXPECT_TRUE(breakRequested());
+  clearBreak();
+  EXPECT_FALSE(breakRequested());
+}
+
 TEST_F(StartupTest, ConfigurationDirectoryComesFromOrvex) {
   dir.makeDirectory("Cfg");
   struct Case {
