@@ -1,0 +1,42 @@
+#pragma once
+// Console stand-ins: standard output and error, clearing the screen and reading a key.
+// Tests can capture the output and feed the keys instead of the real streams.
+#include <string>
+#include <string_view>
+
+namespace orv {
+
+void consoleOut(std::string_view text);
+void consoleErr(std::string_view text);
+void consoleFlush();
+
+bool stdoutIsTerminal();
+// Clears the screen, but only when standard output is a terminal.
+void clearScreen();
+// Reads one key without echo: termios raw mode on a terminal, otherwise one byte of stdin.
+// Returns -1 at end of input.
+int readKey();
+
+// While alive, console output goes into these strings and keys come from `keys`.
+class ConsoleCapture {
+ public:
+  explicit ConsoleCapture(std::string keys = {});
+  ~ConsoleCapture();
+  ConsoleCapture(const ConsoleCapture&) = delete;
+  ConsoleCapture& operator=(const ConsoleCapture&) = delete;
+  const std::string& out() const { return out_; }
+  const std::string& err() const { return err_; }
+  void clear() { out_.clear(); err_.clear(); }
+  void feedKeys(std::string_view keys) { keys_.append(keys); }
+
+ private:
+  friend void consoleOut(std::string_view);
+  friend void consoleErr(std::string_view);
+  friend int readKey();
+  friend void clearScreen();
+  std::string out_, err_, keys_;
+  size_t keyPos_ = 0;
+  ConsoleCapture* previous_;
+};
+
+}  // namespace orv

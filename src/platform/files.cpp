@@ -1,0 +1,325 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <strings.h>
+
+namespace orv {
+namespace {
+
+bool sameNameNoCase(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
+
+// The entry of dir whose name equals name without regard to case; exact match preferred.
+std::optional<std::string> findEntryNoCase(const std::string& dir, const std::string& name) {
+  std::string probe = dir.empty() ? name : (dir == "/" ? "/" + name : dir + "/" + name);
+  struct stat info {};
+  if (lstat(probe.c_str(), &info) == 0) return name;
+  DIR* handle = opendir(dir.empty() ? "." : dir.c_str());
+  if (!handle) return std::nullopt;
+  std::optional<std::string> found;
+  while (dirent* entry = readdir(handle)) {
+    if (sameNameNoCase(name, entry->d_name)) {
+      found = entry->d_name;
+      break;
+    }
+  }
+  closedir(handle);
+  return found;
+}
+
+}  // namespace
+
+std::string resolvePath(const std::string& path) {
+  if (path.empty()) return path;
+  std::string resolved = path[0] == '/' ? "/" : "";
+  bool missing = false;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    std::string component = path.substr(start, end - start);
+    start = end + 1;
+    if (component.empty()) {
+      if (end == path.size()) break;
+      continue;
+    }
+    std::string base = resolved == "/" ? "/" : (resolved.empty() ? "" : resolved);
+    std::string actual = component;
+    if (!missing && component != "." && component != "..") {
+      auto found = findEntryNoCase(base == "/" ? "/" : base, component);
+      if (found) actual = *found; else missing = true;
+    }
+    if (resolved.empty()) resolved = actual;
+    else if (resolved == "/") resolved += actual;
+    else resolved += "/" + actual;
+    if (end == path.size()) break;
+  }
+  if (!path.empty() && path.back() == '/' && resolved.back() != '/') resolved += '/';
+  return resolved;
+}
+
+std::string joinPath(const std::string& dir, const std::string& name) {
+  if (dir.empty() || dir.back() == '/') return dir + name;
+  return dir + "/" + name;
+}
+
+std::string directoryOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return "";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string fileNameOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool isRegularFile(const std::string& path) {
+  struct stat info {};
+  return stat(resolvePath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat info {};
+  return stat(resolvePath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::optional<std::uint64_t> fileSize(const std::string& path) {
+  struct stat info {};
+  if (stat(resolvePath(path).c_str(), &info) != 0) return std::nullopt;
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
+bool removeFile(const std::string& path) { return unlink(resolvePath(path).c_str()) == 0; }
+
+bool renameNoReplace(const std::string& from, const std::string& to) {
+  std::string source = resolvePath(from);
+  std::string target = resolvePath(to);
+  // The target may differ from an existing name only by case: DOS would refuse that too.
+  if (target != to && source != target) return false;
+  constexpr unsigned noReplace = 1;  // RENAME_NOREPLACE
+  return syscall(SYS_renameat2, AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), noReplace) == 0;
+}
+
+bool makeDirectory(const std::string& path) { return mkdir(resolvePath(path).c_str(), 0777) == 0; }
+
+std::uint64_t freeSpace(const std::string& directory) {
+  struct statvfs info {};
+  std::string dir = directory.empty() ? "." : resolvePath(directory);
+  if (statvfs(dir.c_str(), &info) != 0) return 0;
+  return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
+}
+
+bool wildcardMatch(const std::string& pattern, const std::string& name) {
+  size_t p = 0, n = 0, starP = std::string::npos, starN = 0;
+  auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || fold(pattern[p]) == fold(name[n]))) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++;
+      starN = n;
+    } else if (starP != std::string::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  // DOS lets "NAME.*" match a name without extension as well.
+  if (p + 2 == pattern.size() && pattern[p] == '.' && pattern[p + 1] == '*') return true;
+  return p == pattern.size();
+}
+
+std::vector<DirEntry> findFiles(const std::string& pathPattern) {
+  std::string dir = directoryOf(pathPattern);
+  std::string pattern = fileNameOf(pathPattern);
+  std::vector<DirEntry> result;
+  std::string actualDir = dir.empty() ? "" : resolvePath(dir);
+  DIR* handle = opendir(actualDir.empty() ? "." : actualDir.c_str());
+  if (!handle) return result;
+  while (dirent* entry = readdir(handle)) {
+    std::string name = entry->d_name;
+    if (!wildcardMatch(pattern, name)) continue;
+    std::string full = actualDir.empty() ? name : joinPath(actualDir, name);
+    struct stat info {};
+    if (stat(full.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    result.push_back({name, full, static_cast<std::uint64_t>(info.st_size), info.st_mtime});
+  }
+  closedir(handle);
+  std::sort(result.begin(), result.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+  return result;
+}
+
+File::~File() { close(); }
+
+File::File(File&& other) noexcept : fd_(other.fd_), error_(other.error_), path_(std::move(other.path_)) {
+  other.fd_ = -1;
+}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = other.fd_;
+    error_ = other.error_;
+    path_ = std::move(other.path_);
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+File File::open(const std::string& path, Mode mode) {
+  File file;
+  file.path_ = resolvePath(path);
+  int flags = O_CLOEXEC;
+  switch (mode) {
+    case Mode::Read: flags |= O_RDONLY; break;
+    case Mode::ReadWrite: flags |= O_RDWR; break;
+    case Mode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    case Mode::CreateExclusive: flags |= O_RDWR | O_CREAT | O_EXCL; break;
+    case Mode::Append: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
+  }
+  if (path.empty()) {
+    file.error_ = ENOENT;
+    return file;
+  }
+  do {
+    file.fd_ = ::open(file.path_.c_str(), flags, 0666);
+  } while (file.fd_ < 0 && errno == EINTR);
+  if (file.fd_ < 0) {
+    file.error_ = errno;
+  } else {
+    struct stat info {};
+    if (fstat(file.fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
+      ::close(file.fd_);
+      file.fd_ = -1;
+      file.error_ = EISDIR;
+    }
+  }
+  return file;
+}
+
+long File::read(void* buffer, std::size_t size) {
+  if (fd_ < 0) return -1;
+  std::size_t total = 0;
+  auto* bytes = static_cast<std::uint8_t*>(buffer);
+  while (total < size) {
+    ssize_t got = ::read(fd_, bytes + total, size - total);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      error_ = errno;
+      return -1;
+    }
+    if (got == 0) break;
+    total += static_cast<std::size_t>(got);
+  }
+  return static_cast<long>(total);
+}
+
+bool File::readExact(void* buffer, std::size_t size) {
+  return read(buffer, size) == static_cast<long>(size);
+}
+
+bool File::writeAll(const void* buffer, std::size_t size) {
+  if (fd_ < 0) return false;
+  std::size_t total = 0;
+  const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+  while (total < size) {
+    ssize_t put = ::write(fd_, bytes + total, size - total);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      error_ = errno;
+      return false;
+    }
+    if (put == 0) return false;
+    total += static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+bool File::seek(std::uint64_t offset) {
+  return fd_ >= 0 && lseek(fd_, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
+}
+
+std::optional<std::uint64_t> File::position() const {
+  if (fd_ < 0) return std::nullopt;
+  off_t at = lseek(fd_, 0, SEEK_CUR);
+  if (at < 0) return std::nullopt;
+  return static_cast<std::uint64_t>(at);
+}
+
+std::optional<std::uint64_t> File::size() const {
+  struct stat info {};
+  if (fd_ < 0 || fstat(fd_, &info) != 0) return std::nullopt;
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
+bool File::truncate(std::uint64_t size) { return fd_ >= 0 && ftruncate(fd_, static_cast<off_t>(size)) == 0; }
+
+bool File::sync() { return fd_ >= 0 && fsync(fd_) == 0; }
+
+bool File::close() {
+  if (fd_ < 0) return true;
+  int result = ::close(fd_);
+  fd_ = -1;
+  return result == 0;
+}
+
+namespace {
+bool setByteLock(int fd, std::uint64_t offset, short type) {
+  struct flock region {};
+  region.l_type = type;
+  region.l_whence = SEEK_SET;
+  region.l_start = static_cast<off_t>(offset);
+  region.l_len = 1;
+  return fcntl(fd, F_OFD_SETLK, &region) == 0;
+}
+}  // namespace
+
+bool File::tryLockByte(std::uint64_t offset) { return fd_ >= 0 && setByteLock(fd_, offset, F_WRLCK); }
+
+bool File::unlockByte(std::uint64_t offset) { return fd_ >= 0 && setByteLock(fd_, offset, F_UNLCK); }
+
+std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path) {
+  File file = File::open(path, File::Mode::Read);
+  if (!file.isOpen()) return std::nullopt;
+  std::vector<std::uint8_t> bytes;
+  std::uint8_t chunk[65536];
+  for (;;) {
+    long got = file.read(chunk, sizeof chunk);
+    if (got < 0) return std::nullopt;
+    if (got == 0) break;
+    bytes.insert(bytes.end(), chunk, chunk + got);
+  }
+  return bytes;
+}
+
+ReplaceResult replaceFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
+  std::string target = resolvePath(path);
+  std::string temporary = joinPath(directoryOf(target), "." + fileNameOf(target) + ".new-" + std::to_string(getpid()));
+  if (directoryOf(target).empty()) temporary = "." + fileNameOf(target) + ".new-" + std::to_string(getpid());
+  File file = File::open(temporary, File::Mode::Create);
+  if (!file.isOpen()) return ReplaceResult::CreateFailed;
+  bool written = file.writeAll(bytes) && file.sync();
+  if (!file.close() || !written) {
+    unlink(temporary.c_str());
+    return ReplaceResult::WriteFailed;
+  }
+  if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+    unlink(temporary.c_str());
+    return ReplaceResult::WriteFailed;
+  }
+  return ReplaceResult::Ok;
+}
+
+}  // namespace orv

@@ -1,0 +1,102 @@
+#pragma once
+// Files as the programs see them: names found whatever their case, DOS rename rules,
+// wildcard search over regular files, free space, and an RAII file handle.
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace orv {
+
+// Finds each existing component of the path whatever its case; components that do not
+// exist are kept as given (so a new file gets the name the caller chose).
+std::string resolvePath(const std::string& path);
+// dir + name, inserting '/' unless dir is empty or already ends in one.
+std::string joinPath(const std::string& dir, const std::string& name);
+// The directory part of a path ("" when there is none) and the name part.
+std::string directoryOf(const std::string& path);
+std::string fileNameOf(const std::string& path);
+
+bool isRegularFile(const std::string& path);
+bool isDirectory(const std::string& path);
+std::optional<std::uint64_t> fileSize(const std::string& path);
+bool removeFile(const std::string& path);
+// A rename never replaces an existing file; false when the target exists or on failure.
+bool renameNoReplace(const std::string& from, const std::string& to);
+bool makeDirectory(const std::string& path);
+// Bytes free for an unprivileged writer on the file system holding the directory.
+std::uint64_t freeSpace(const std::string& directory);
+
+// Case-insensitive DOS wildcard match of a name ('*' and '?').
+bool wildcardMatch(const std::string& pattern, const std::string& name);
+
+struct DirEntry {
+  std::string name;  // as stored on disk
+  std::string path;  // directory joined with the name
+  std::uint64_t size = 0;
+  std::time_t modified = 0;
+};
+// Regular files matching "dir/PATTERN" (the pattern may be a plain name), sorted by name.
+std::vector<DirEntry> findFiles(const std::string& pathPattern);
+
+class File {
+ public:
+  enum class Mode {
+    Read,             // existing file, read only
+    ReadWrite,        // existing file, read and write
+    Create,           // create or truncate, read and write
+    CreateExclusive,  // create, failing when the name exists
+    Append,           // create when missing, every write at the end
+  };
+
+  File() = default;
+  ~File();
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // Opens the path (resolved case-insensitively); check isOpen(). errorNumber() tells why not.
+  static File open(const std::string& path, Mode mode);
+
+  bool isOpen() const { return fd_ >= 0; }
+  int errorNumber() const { return error_; }
+  const std::string& path() const { return path_; }
+  int descriptor() const { return fd_; }
+
+  // Reads up to size bytes; returns the count (short at end of file) or -1 on error.
+  long read(void* buffer, std::size_t size);
+  // True when exactly size bytes were read.
+  bool readExact(void* buffer, std::size_t size);
+  bool readExact(std::span<std::uint8_t> buffer) { return readExact(buffer.data(), buffer.size()); }
+  // True when every byte was written.
+  bool writeAll(const void* buffer, std::size_t size);
+  bool writeAll(std::span<const std::uint8_t> bytes) { return writeAll(bytes.data(), bytes.size()); }
+  bool writeAll(const std::string& text) { return writeAll(text.data(), text.size()); }
+  bool seek(std::uint64_t offset);
+  std::optional<std::uint64_t> position() const;
+  std::optional<std::uint64_t> size() const;
+  bool truncate(std::uint64_t size);
+  bool sync();
+  // Closes the file; false when the close reported an error. Further closes return true.
+  bool close();
+
+  // A one-byte lock (open-file-description lock), non-blocking: false when someone holds it.
+  bool tryLockByte(std::uint64_t offset);
+  bool unlockByte(std::uint64_t offset);
+
+ private:
+  int fd_ = -1;
+  int error_ = 0;
+  std::string path_;
+};
+
+std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path);
+// Writes a temporary file beside the target, checks every write, the sync and the close, and
+// then renames it over the target, so a crash leaves either the old or the new file whole.
+enum class ReplaceResult { Ok, CreateFailed, WriteFailed };
+ReplaceResult replaceFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
+
+}  // namespace orv
