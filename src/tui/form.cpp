@@ -153,7 +153,7 @@ void Form::editKey(int key) {
     case KeyLeft: cursor_ = std::max(0, cursor_ - 1); break;
     case KeyRight: cursor_ = std::min(w - 1, cursor_ + 1); break;
     case KeyHome: cursor_ = 0; break;
-    case KeyEnd: cursor_ = static_cast<int>(trimmedRight(text_).size()) == w ? w - 1 : static_cast<int>(trimmedRight(text_).size()); break;
+    case KeyEnd: cursor_ = static_cast<int>(trimmedRight(text_).size()); break;
     case KeyIns: insert_ = !insert_; break;
     case KeyBackspace:
     case 127:
