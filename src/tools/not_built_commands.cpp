@@ -1,0 +1,30 @@
+// Commands that this build does not have yet. Each says so and ends the program with status 1
+// before ORVEX.CF is written back.
+#include "foundation/errors.h"
+#include "foundation/format.h"
+#include "platform/console.h"
+#include "tools/command.h"
+
+namespace orv {
+namespace {
+[[noreturn]] void notAvailable(const char* word) {
+  consoleOut(strprintf("The %s command is not available in this build.\n", word));
+  throw ProgramExit{1};
+}
+}  // namespace
+
+int runImport(const CommandContext&) { notAvailable("IMPORT"); }
+int runIndex(const CommandContext&) { notAvailable("INDEX"); }
+int runKill(const CommandContext&) { notAvailable("KILL"); }
+int runLink(const CommandContext&) { notAvailable("LINK"); }
+int runMove(const CommandContext&) { notAvailable("MOVE"); }
+int runNolink(const CommandContext&) { notAvailable("NOLINK"); }
+int runNotify(const CommandContext&) { notAvailable("NOTIFY"); }
+int runPack(const CommandContext&) { notAvailable("PACK"); }
+int runPost(const CommandContext&) { notAvailable("POST"); }
+int runRecover(const CommandContext&) { notAvailable("RECOVER"); }
+int runSend(const CommandContext&) { notAvailable("SEND"); }
+int runSort(const CommandContext&) { notAvailable("SORT"); }
+int runStat(const CommandContext&) { notAvailable("STAT"); }
+
+}  // namespace orv

@@ -1,0 +1,16 @@
+#include "tools/switches.h"
+
+#include "foundation/text.h"
+
+namespace orv {
+
+char parseSwitch(const std::string& accepted, const std::string& argument, std::string* value) {
+  if (value) value->clear();
+  if (argument.size() < 2 || (argument[0] != '/' && argument[0] != '-')) return 0;
+  char letter = argument[1];
+  if (letter == '\0' || accepted.find(letter) == std::string::npos) return 0;
+  if (value && argument.size() > 2) *value = trimmed(argument.substr(2));
+  return letter;
+}
+
+}  // namespace orv
