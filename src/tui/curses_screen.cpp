@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
+#include <thread>
 #include <string>
 
 #include "tui/keys.h"
@@ -68,7 +70,12 @@ class CursesScreen : public Screen {
     wtimeout(stdscr, timeoutMs < 0 ? -1 : timeoutMs);
     for (;;) {
       int key = wgetch(stdscr);
-      if (key == ERR) return timeoutMs < 0 ? KeyEsc : KeyTimeout;
+      if (key == ERR && timeoutMs >= 0) return KeyTimeout;
+      if (key == ERR) {
+        // The terminal is gone: answer Esc so that every dialog unwinds, without spinning.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return KeyEsc;
+      }
       if (int mapped = mapKey(key); mapped != 0) return mapped;
     }
   }

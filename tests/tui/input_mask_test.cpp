@@ -21,7 +21,7 @@ TEST(InputMask, EachLetterAcceptsItsCharacters) {
       {"T", "09 ./:", "a-+,"},
       {"X", "aZ09 ", ".-_/"},
       {"A", "aZ ", "09.-"},
-      {"Y", "YNyn", "yXa1 "},
+      {"Y", "YNyn", "Xa1 "},
       {"<ABc1>", "ABc1", "aCb2 "},
   };
   for (const auto& c : cases) {
@@ -32,8 +32,6 @@ TEST(InputMask, EachLetterAcceptsItsCharacters) {
       EXPECT_TRUE(maskAccepts(mask->positions[0], static_cast<uint8_t>(*p))) << c.mask << " should accept " << *p;
     }
     for (const char* p = c.refused; *p; ++p) {
-      // 'y' is refused only by the "Y" case list above where it is accepted; skip overlaps.
-      if (std::string(c.accepted).find(*p) != std::string::npos) continue;
       EXPECT_FALSE(maskAccepts(mask->positions[0], static_cast<uint8_t>(*p))) << c.mask << " should refuse " << *p;
     }
   }
