@@ -100,18 +100,16 @@ TEST(Orvtools, ACommandNotInThisBuildSaysSoAndEndsWithStatus1) {
   system.config.versionMinor = 5;
   system.writeConfig();
   auto before = system.dir.readFile("config/ORVEX.CF");
-  // Commands of later work replace their line here as they arrive.
-  for (CommandFunction command : {runImport, runIndex, runKill, runLink, runMove, runNolink, runNotify, runPack,
-                                  runPost, runRecover, runSend, runSort, runStat}) {
-    ConsoleCapture capture;
-    try {
-      command(CommandContext{"X", {}, true});
-      continue;  // built: its own tests cover it
-    } catch (const ProgramExit& exit) {
-      EXPECT_EQ(exit.status, 1);
-    }
-    EXPECT_NE(capture.out().find(" command is not available in this build.\n"), std::string::npos);
-    EXPECT_EQ(std::count(capture.out().begin(), capture.out().end(), '\n'), 1);
+  // A built command answers the unknown switch with its usage text instead; later work
+  // replaces the stubs one by one.
+  for (const char* word : {"IMPORT", "INDEX", "KILL", "LINK", "MOVE", "NOLINK", "NOTIFY", "PACK", "POST", "RECOVER",
+                           "SEND", "SORT", "STAT"}) {
+    RunResult run = system.orvtools({word, "/~"});
+    std::string notAvailable = std::string("The ") + word + " command is not available in this build.\n";
+    if (run.out.find("not available in this build") == std::string::npos) continue;
+    EXPECT_EQ(run.status, 1) << word;
+    EXPECT_EQ(run.out, "\n" + notAvailable) << word;
+    EXPECT_EQ(system.dir.readFile("config/ORVEX.CF"), before) << word;
   }
 }
 

@@ -17,7 +17,7 @@ struct ProcessResult {
 
 // Runs the built program with ORVEX set to orvex and stdin, stdout and stderr on files.
 ProcessResult runBuiltOrvtools(const TempDir& dir, const std::string& orvex, const std::vector<std::string>& args) {
-  std::string program = getEnv("ORV_BUILD_DIR").value_or(".") + "/orvtools";
+  std::string program = std::string(ORV_BUILD_DIR) + "/orvtools";
   std::vector<std::string> argv{program};
   argv.insert(argv.end(), args.begin(), args.end());
   std::string outPath = dir.file("stdout.txt"), errPath = dir.file("stderr.txt");
