@@ -5,9 +5,7 @@
 
 namespace orv {
 
-std::string strprintf(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
+std::string vstrprintf(const char* format, va_list args) {
   va_list copy;
   va_copy(copy, args);
   int length = std::vsnprintf(nullptr, 0, format, copy);
@@ -18,6 +16,13 @@ std::string strprintf(const char* format, ...) {
     std::vsnprintf(text.data(), text.size(), format, args);
     text.resize(static_cast<std::size_t>(length));
   }
+  return text;
+}
+
+std::string strprintf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = vstrprintf(format, args);
   va_end(args);
   return text;
 }
