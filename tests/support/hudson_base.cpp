@@ -107,6 +107,7 @@ void writeHudsonBase(const std::string& directory, std::vector<MessageHeader> he
       h.numBlocks = static_cast<std::uint16_t>(own.size());
     }
     blocks.insert(blocks.end(), own.begin(), own.end());
+    if (blocks.size() > 0x10000) throw std::runtime_error("more text than 65536 blocks");
     bool deleted = (h.msgAttr & messageAttr::deleted) != 0;
     index.push_back(MessageIndexEntry{deleted ? MessageIndexEntry::deletedNumber : static_cast<std::int16_t>(h.msgNum),
                                       h.board});
