@@ -130,7 +130,14 @@ bool syncDirectory(const std::string& directory) {
 
 bool makeDirectory(const std::string& path) { return mkdir(resolvePath(path).c_str(), 0777) == 0; }
 
+namespace {
+std::optional<std::uint64_t> pinnedFreeSpace;
+}  // namespace
+
+void pinFreeSpace(std::optional<std::uint64_t> bytes) { pinnedFreeSpace = bytes; }
+
 std::uint64_t freeSpace(const std::string& directory) {
+  if (pinnedFreeSpace) return *pinnedFreeSpace;
   struct statvfs info {};
   std::string dir = directory.empty() ? "." : resolvePath(directory);
   if (statvfs(dir.c_str(), &info) != 0) return 0;

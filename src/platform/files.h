@@ -33,6 +33,8 @@ bool syncDirectory(const std::string& directory);
 bool makeDirectory(const std::string& path);
 // Bytes free for an unprivileged writer on the file system holding the directory.
 std::uint64_t freeSpace(const std::string& directory);
+// Makes freeSpace report a fixed figure, as a nearly full disk would (std::nullopt releases it).
+void pinFreeSpace(std::optional<std::uint64_t> bytes);
 
 // Case-insensitive DOS wildcard match of a name ('*' and '?').
 bool wildcardMatch(const std::string& pattern, const std::string& name);

@@ -16,7 +16,6 @@ namespace {
 
 using BlockBytes = std::array<std::uint8_t, TextBlock::size>;
 constexpr std::uint32_t blockAddressLimit = 0x10000;  // block numbers are 16 bits
-constexpr std::size_t stashMemoryLimit = 4 * 1024 * 1024;
 
 File openOrFail(const std::string& path, File::Mode mode) {
   File file = File::open(path, mode);
@@ -60,7 +59,7 @@ class TextBlockSource {
 // read back once, in the order it was put in.
 class TextStash {
  public:
-  explicit TextStash(std::string spillPath) : spillPath_(std::move(spillPath)) {}
+  TextStash(std::string spillPath, std::size_t memoryLimit) : spillPath_(std::move(spillPath)), memoryLimit_(memoryLimit) {}
   ~TextStash() {
     spillInput_.reset();
     spillOutput_.reset();
@@ -71,7 +70,7 @@ class TextStash {
   }
 
   void put(const BlockBytes& block) {
-    if (!spill_.isOpen() && memory_.size() + block.size() > stashMemoryLimit) {
+    if (!spill_.isOpen() && memory_.size() + block.size() > memoryLimit_) {
       spill_ = openOrFail(spillPath_, File::Mode::Create);
       spillOutput_ = std::make_unique<BufferedOutput>(spill_, fileNameOf(spillPath_));
     }
@@ -98,6 +97,7 @@ class TextStash {
 
  private:
   std::string spillPath_;
+  std::size_t memoryLimit_;
   std::vector<std::uint8_t> memory_;
   std::size_t memoryRead_ = 0;
   File spill_;
@@ -156,7 +156,7 @@ PackTotals compactMessageBase(const CompactionFiles& files, RenumberingMap& map)
   File textTargetFile = openOrFail(files.textTarget, files.overwrite ? File::Mode::ReadWrite : File::Mode::Create);
 
   TextBlockSource text(textSourceFile, textSourceFile.size().value_or(0));
-  TextStash stash(files.spillFile);
+  TextStash stash(files.spillFile, files.stashMemoryLimit);
   if (files.overwrite) {
     stashOvertakenText(files, text, stash);
     stash.startReading();

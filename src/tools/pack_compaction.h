@@ -38,6 +38,7 @@ struct CompactionFiles {
   // Used in overwrite mode for text that the rewrite would reach before it is read, when
   // there is too much of it to hold in memory.
   std::string spillFile;
+  std::size_t stashMemoryLimit = 4 * 1024 * 1024;
 };
 
 // Copies the live headers and their text into the targets, numbering the messages from 1 and

@@ -8,6 +8,7 @@
 #include "platform/break_signal.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "tools/dispatcher.h"
 
 namespace orv {
@@ -29,6 +30,7 @@ SampleSystem::SampleSystem(std::time_t now) : config(freshConfigRecord(false)) {
 
 SampleSystem::~SampleSystem() {
   pinClock(std::nullopt);
+  pinFreeSpace(std::nullopt);
   setBreakFlag(false);
 }
 
