@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 
 #include "msgbase/records.h"
 #include "platform/files.h"
@@ -49,7 +51,11 @@ class PackCommand : public ::testing::Test {
   }
   ~PackCommand() override { pinFreeSpace(std::nullopt); }
 
-  std::string base(const std::string& name) const { return system.dir.readFile("msgbase/" + name); }
+  // A base file found whatever the case of its name.
+  std::string base(const std::string& name) const {
+    auto bytes = readWholeFile(resolvePath(system.dir.file("msgbase/" + name)));
+    return bytes ? std::string(bytes->begin(), bytes->end()) : "(missing)";
+  }
 
   // MSGHDR.BBS and MSGTXT.BBS are byte for byte those of a freshly written base of `expected`.
   void expectBase(const std::vector<BaseMessage>& expected) const {
@@ -303,6 +309,26 @@ TEST_F(PackCommand, WithoutBackupSwitchOlderBackupsAreRemovedAndNotUsed) {
   expectBase(packedForm(threeSevenNine()));
   EXPECT_FALSE(system.dir.exists("msgbase/MSGHDR.BAK"));
   EXPECT_FALSE(system.dir.exists("msgbase/MSGTXT.BAK"));
+}
+
+// Base files in lower case are replaced under their own names, not joined by upper-case twins.
+TEST_F(PackCommand, LowerCaseBaseFilesKeepTheirNames) {
+  writeHudsonBase(system.baseDir(), threeSevenNine());
+  writeUsers(system.baseDir(), {makeUser("Nine", 9)});
+  for (const DirEntry& entry : findFiles(system.baseDir() + "/*")) {
+    std::string lower = entry.name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    ASSERT_EQ(std::rename(entry.path.c_str(), (system.baseDir() + "/" + lower).c_str()), 0);
+  }
+  RunResult run = system.orvtools({"PACK", "/B"});
+  EXPECT_EQ(run.status, 0);
+  std::vector<std::string> names;
+  for (const DirEntry& entry : findFiles(system.baseDir() + "/*")) names.push_back(entry.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"MSGHDR.BAK", "MSGTXT.BAK", "msghdr.bbs", "msgidx.bbs", "msginfo.bbs",
+                                             "msgtoidx.bbs", "msgtxt.bbs", "users.bbs"}));
+  expectBase(packedForm(threeSevenNine()));
+  auto user = makeUser("Nine", 2).encode();
+  EXPECT_EQ(base("USERS.BBS"), std::string(user.begin(), user.end()));
 }
 
 TEST_F(PackCommand, EmptyBaseIsReportedAndLeftAlone) {
