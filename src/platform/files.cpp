@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <strings.h>
 
+#include "platform/fault_injection.h"
+
 namespace orv {
 namespace {
 
@@ -98,7 +100,10 @@ std::optional<std::uint64_t> fileSize(const std::string& path) {
   return static_cast<std::uint64_t>(info.st_size);
 }
 
-bool removeFile(const std::string& path) { return unlink(resolvePath(path).c_str()) == 0; }
+bool removeFile(const std::string& path) {
+  noteFileChange();
+  return unlink(resolvePath(path).c_str()) == 0;
+}
 
 bool renameNoReplace(const std::string& from, const std::string& to) {
   std::string source = resolvePath(from);
@@ -106,12 +111,33 @@ bool renameNoReplace(const std::string& from, const std::string& to) {
   // as it refuses an exact match; a missing target keeps the name the caller gave.
   std::string target = resolvePath(to);
   constexpr unsigned noReplace = 1;  // RENAME_NOREPLACE
+  noteFileChange();
   return syscall(SYS_renameat2, AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), noReplace) == 0;
+}
+
+bool renameReplacing(const std::string& from, const std::string& to) {
+  noteFileChange();
+  return std::rename(resolvePath(from).c_str(), resolvePath(to).c_str()) == 0;
+}
+
+bool syncDirectory(const std::string& directory) {
+  int fd = ::open(directory.empty() ? "." : resolvePath(directory).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool synced = fsync(fd) == 0;
+  ::close(fd);
+  return synced;
 }
 
 bool makeDirectory(const std::string& path) { return mkdir(resolvePath(path).c_str(), 0777) == 0; }
 
+namespace {
+std::optional<std::uint64_t> pinnedFreeSpace;
+}  // namespace
+
+void pinFreeSpace(std::optional<std::uint64_t> bytes) { pinnedFreeSpace = bytes; }
+
 std::uint64_t freeSpace(const std::string& directory) {
+  if (pinnedFreeSpace) return *pinnedFreeSpace;
   struct statvfs info {};
   std::string dir = directory.empty() ? "." : resolvePath(directory);
   if (statvfs(dir.c_str(), &info) != 0) return 0;
@@ -193,6 +219,7 @@ File File::open(const std::string& path, Mode mode) {
     file.error_ = ENOENT;
     return file;
   }
+  if (mode != Mode::Read && mode != Mode::ReadWrite) noteFileChange();
   do {
     file.fd_ = ::open(file.path_.c_str(), flags, 0666);
   } while (file.fd_ < 0 && errno == EINTR);
@@ -235,6 +262,7 @@ bool File::writeAll(const void* buffer, std::size_t size) {
   std::size_t total = 0;
   const auto* bytes = static_cast<const std::uint8_t*>(buffer);
   while (total < size) {
+    noteFileChange();
     ssize_t put = ::write(fd_, bytes + total, size - total);
     if (put < 0) {
       if (errno == EINTR) continue;
@@ -264,7 +292,11 @@ std::optional<std::uint64_t> File::size() const {
   return static_cast<std::uint64_t>(info.st_size);
 }
 
-bool File::truncate(std::uint64_t size) { return fd_ >= 0 && ftruncate(fd_, static_cast<off_t>(size)) == 0; }
+bool File::truncate(std::uint64_t size) {
+  if (fd_ < 0) return false;
+  noteFileChange();
+  return ftruncate(fd_, static_cast<off_t>(size)) == 0;
+}
 
 bool File::sync() { return fd_ >= 0 && fsync(fd_) == 0; }
 
@@ -322,6 +354,7 @@ ReplaceResult replaceFileAtomically(const std::string& path, std::span<const std
     unlink(temporary.c_str());
     return ReplaceResult::WriteFailed;
   }
+  noteFileChange();
   if (std::rename(temporary.c_str(), target.c_str()) != 0) {
     unlink(temporary.c_str());
     return ReplaceResult::WriteFailed;

@@ -26,9 +26,16 @@ std::optional<std::uint64_t> fileSize(const std::string& path);
 bool removeFile(const std::string& path);
 // A rename never replaces an existing file; false when the target exists or on failure.
 bool renameNoReplace(const std::string& from, const std::string& to);
+// A rename that replaces the target in one step (for our own temporary files, never for
+// renames that follow the DOS rule); false on failure.
+bool renameReplacing(const std::string& from, const std::string& to);
+// Makes the names created, renamed and removed in the directory durable.
+bool syncDirectory(const std::string& directory);
 bool makeDirectory(const std::string& path);
 // Bytes free for an unprivileged writer on the file system holding the directory.
 std::uint64_t freeSpace(const std::string& directory);
+// Makes freeSpace report a fixed figure, as a nearly full disk would (std::nullopt releases it).
+void pinFreeSpace(std::optional<std::uint64_t> bytes);
 
 // Case-insensitive DOS wildcard match of a name ('*' and '?').
 bool wildcardMatch(const std::string& pattern, const std::string& name);

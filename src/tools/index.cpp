@@ -5,6 +5,7 @@
 #include "foundation/format.h"
 #include "foundation/log.h"
 #include "msgbase/message_base.h"
+#include "msgbase/pack_swap.h"
 #include "msgbase/record_stream.h"
 #include "platform/console.h"
 #include "tools/command.h"
@@ -48,6 +49,8 @@ int runIndex(const CommandContext& context) {
     throw ProgramExit{0};
   }
   const char* prefix = context.userCommand ? "" : "Index: ";
+  // A PACK that was stopped while it swapped its new base in is finished first.
+  finishInterruptedPack();
   openLog("ORVTOOLS; INDEX");
   if (!messageBaseHasHeaders()) {
     logMessage(logNormal, "Message base empty!");

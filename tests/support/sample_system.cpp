@@ -9,6 +9,7 @@
 #include "platform/break_signal.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "tools/dispatcher.h"
 
 namespace orv {
@@ -23,6 +24,7 @@ SampleSystem::SampleSystem(std::time_t now) : config(sampleConfig(dir.path())) {
 
 SampleSystem::~SampleSystem() {
   pinClock(std::nullopt);
+  pinFreeSpace(std::nullopt);
   setBreakFlag(false);
 }
 

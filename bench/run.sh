@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Times orvtools INDEX and PACK on a large generated message base against copying the same
+# files with cp on the same disk in the same run, and reports the peak memory of each.
+#   bench/run.sh [ROUNDS]
+# Not part of `make test`. Builds Release in build/bench.
+set -euo pipefail
+ROUNDS=${1:-5}
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=$ROOT/build/bench
+cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$BUILD" -j2 --target orvtools make_sample_base make_bench_base >/dev/null
+
+WORK=$(mktemp -d "$BUILD/run.XXXXXX")
+trap 'rm -rf "$WORK"' EXIT
+export ORVEX=$WORK/config/
+"$BUILD/make_sample_base" "$WORK/config" >/dev/null
+BASE=$WORK/msgbase
+SMALL=$WORK/small
+cp -a "$BASE" "$SMALL"                      # the ten-message demo base, for the memory figure
+"$BUILD/make_bench_base" "$BASE"
+cp -a "$BASE" "$WORK/pristine"
+SCRATCH=$WORK/scratch
+mkdir -p "$SCRATCH"
+
+now() { date +%s.%N; }
+# Median of the numbers on standard input.
+median() { sort -g | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
+
+restore() { rm -rf "$BASE"; cp -a "$WORK/pristine" "$BASE"; }
+
+# Seconds of one run of the command; the base is restored before (not timed).
+timed() {
+  restore
+  sync
+  local start end
+  start=$(now)
+  "$@" >/dev/null 2>&1
+  end=$(now)
+  echo "$end - $start" | bc -l
+}
+
+copyIndexFiles() { cp "$BASE/MSGHDR.BBS" "$BASE/MSGIDX.BBS" "$BASE/MSGTOIDX.BBS" "$BASE/MSGINFO.BBS" "$SCRATCH/"; }
+# PACK reads and writes headers, text and the users' pointers, syncs what it writes, and is
+# followed by INDEX.
+packFiles=(MSGHDR.BBS MSGTXT.BBS USERS.BBS LASTREAD.BBS MSGIDX.BBS MSGTOIDX.BBS MSGINFO.BBS)
+copyPackFiles() {
+  for f in "${packFiles[@]}"; do cp "$BASE/$f" "$SCRATCH/"; done
+  sync "${packFiles[@]/#/$SCRATCH/}"
+}
+
+declare -A seconds
+for what in index copyIndex pack copyPack; do seconds[$what]=""; done
+for ((round = 1; round <= ROUNDS; round++)); do
+  seconds[index]+="$(timed "$BUILD/orvtools" INDEX)"$'\n'
+  seconds[copyIndex]+="$(timed copyIndexFiles)"$'\n'
+  seconds[pack]+="$(timed "$BUILD/orvtools" PACK)"$'\n'
+  seconds[copyPack]+="$(timed copyPackFiles)"$'\n'
+done
+
+peakKb() {  # peak resident memory of a command, in kB
+  /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -1
+}
+restore
+indexPeak=$(peakKb "$BUILD/orvtools" INDEX)
+restore
+packPeak=$(peakKb "$BUILD/orvtools" PACK)
+restore
+rm -rf "$BASE"; cp -a "$SMALL" "$BASE"
+smallPackPeak=$(peakKb "$BUILD/orvtools" PACK)
+
+m() { printf '%s' "${seconds[$1]}" | median; }
+headers=$(( $(stat -c %s "$WORK/pristine/MSGHDR.BBS") / 187 ))
+blocks=$(( $(stat -c %s "$WORK/pristine/MSGTXT.BBS") / 256 ))
+echo "Base: $headers headers, $blocks text blocks, every fifth message deleted; median of $ROUNDS rounds"
+printf '%-8s %10s %10s %7s %14s\n' command seconds "cp secs" ratio "peak memory"
+printf '%-8s %10.3f %10.3f %7.2f %11s kB\n' INDEX "$(m index)" "$(m copyIndex)" "$(echo "$(m index) / $(m copyIndex)" | bc -l)" "$indexPeak"
+printf '%-8s %10.3f %10.3f %7.2f %11s kB\n' PACK "$(m pack)" "$(m copyPack)" "$(echo "$(m pack) / $(m copyPack)" | bc -l)" "$packPeak"
+echo "PACK of the ten-message demo base: peak memory $smallPackPeak kB"

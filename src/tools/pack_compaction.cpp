@@ -1,0 +1,267 @@
+#include "tools/pack_compaction.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+
+#include "foundation/errors.h"
+#include "foundation/format.h"
+#include "msgbase/record_stream.h"
+#include "msgbase/records.h"
+#include "platform/console.h"
+
+namespace orv {
+namespace {
+
+using BlockBytes = std::array<std::uint8_t, TextBlock::size>;
+constexpr std::uint32_t blockAddressLimit = 0x10000;  // block numbers are 16 bits
+
+File openOrFail(const std::string& path, File::Mode mode) {
+  File file = File::open(path, mode);
+  if (!file.isOpen()) fatalError(ErrorCode::openFailed, fileNameOf(path));
+  return file;
+}
+
+// Text blocks of the old text file by number. What lies beyond the end of the file as it
+// was when the pack began reads as zeros, so a damaged header never carries stale or
+// foreign bytes into the new base.
+class TextBlockSource {
+ public:
+  TextBlockSource(File& file, std::uint64_t fileBytes) : file_(file), fileBytes_(fileBytes), window_(streamBufferSize) {}
+
+  void read(std::uint64_t block, BlockBytes& out) {
+    out.fill(0);
+    std::uint64_t offset = block * TextBlock::size;
+    if (offset >= fileBytes_) return;
+    if (offset < windowStart_ || offset + TextBlock::size > windowStart_ + windowLength_) fillWindow(offset);
+    std::size_t available = static_cast<std::size_t>(std::min<std::uint64_t>(TextBlock::size, windowStart_ + windowLength_ - offset));
+    std::memcpy(out.data(), window_.data() + (offset - windowStart_), available);
+  }
+
+ private:
+  void fillWindow(std::uint64_t offset) {
+    std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(window_.size(), fileBytes_ - offset));
+    long got = file_.seek(offset) ? file_.read(window_.data(), wanted) : -1;
+    if (got < 0) fatalError(ErrorCode::readFailed, fileNameOf(file_.path()));
+    windowStart_ = offset;
+    windowLength_ = static_cast<std::size_t>(got);
+  }
+
+  File& file_;
+  std::uint64_t fileBytes_;
+  std::vector<std::uint8_t> window_;
+  std::uint64_t windowStart_ = 0;
+  std::size_t windowLength_ = 0;
+};
+
+// Text kept aside in overwrite mode: first in memory, then, past a limit, in a file. It is
+// read back once, in the order it was put in.
+class TextStash {
+ public:
+  TextStash(std::string spillPath, std::size_t memoryLimit) : spillPath_(std::move(spillPath)), memoryLimit_(memoryLimit) {}
+  ~TextStash() {
+    spillInput_.reset();
+    spillOutput_.reset();
+    if (spill_.isOpen()) {
+      spill_.close();
+      removeFile(spillPath_);
+    }
+  }
+
+  void put(const BlockBytes& block) {
+    if (!spill_.isOpen() && memory_.size() + block.size() > memoryLimit_) {
+      spill_ = openOrFail(spillPath_, File::Mode::Create);
+      spillOutput_ = std::make_unique<BufferedOutput>(spill_, fileNameOf(spillPath_));
+    }
+    if (spillOutput_) spillOutput_->write(block);
+    else memory_.insert(memory_.end(), block.begin(), block.end());
+  }
+
+  void startReading() {
+    if (!spillOutput_) return;
+    spillOutput_->flush();
+    spillOutput_.reset();
+    if (!spill_.seek(0)) fatalError(ErrorCode::readFailed, fileNameOf(spillPath_));
+    spillInput_ = std::make_unique<BufferedInput>(spill_, fileNameOf(spillPath_));
+  }
+
+  void take(BlockBytes& block) {
+    if (memoryRead_ < memory_.size()) {
+      std::memcpy(block.data(), memory_.data() + memoryRead_, block.size());
+      memoryRead_ += block.size();
+    } else if (!spillInput_ || !spillInput_->read(block)) {
+      fatalError(ErrorCode::readFailed, fileNameOf(spillPath_));
+    }
+  }
+
+ private:
+  std::string spillPath_;
+  std::size_t memoryLimit_;
+  std::vector<std::uint8_t> memory_;
+  std::size_t memoryRead_ = 0;
+  File spill_;
+  std::unique_ptr<BufferedOutput> spillOutput_;
+  std::unique_ptr<BufferedInput> spillInput_;
+};
+
+// How the text of one live header lands in the new file, the next free block being given.
+struct TextPlacement {
+  std::uint32_t blocks = 0;  // blocks copied; the header's count unless 16-bit numbers run out
+  // In overwrite mode: the text starts before the next free block, so the rewrite reaches it
+  // before it is read (text out of header order, as after SORT). It is kept aside first.
+  bool keptAside = false;
+};
+
+TextPlacement placeText(const MessageHeader& header, std::uint32_t nextFree, bool overwrite) {
+  TextPlacement placement;
+  placement.blocks = std::min<std::uint32_t>(header.numBlocks, blockAddressLimit - std::min(nextFree, blockAddressLimit));
+  placement.keptAside = overwrite && placement.blocks > 0 && header.startBlock < nextFree;
+  return placement;
+}
+
+// Overwrite mode: copies aside, before anything is written, the text of every live header
+// that the rewrite would overtake.
+void stashOvertakenText(const CompactionFiles& files, TextBlockSource& text, TextStash& stash) {
+  File headerFile = openOrFail(files.headerSource, File::Mode::Read);
+  BufferedInput headers(headerFile, fileNameOf(files.headerSource));
+  std::uint32_t nextFree = 0;
+  MessageHeader header;
+  BlockBytes block;
+  while (headers.readRecord(header)) {
+    if (header.isDeleted()) continue;
+    TextPlacement placement = placeText(header, nextFree, true);
+    if (placement.keptAside) {
+      for (std::uint32_t i = 0; i < placement.blocks; ++i) {
+        text.read(std::uint64_t{header.startBlock} + i, block);
+        stash.put(block);
+      }
+    }
+    nextFree += placement.blocks;
+  }
+}
+
+void syncOrFail(File& file) {
+  if (!file.sync()) fatalError(ErrorCode::writeFailed, fileNameOf(file.path()));
+}
+
+}  // namespace
+
+PackTotals compactMessageBase(const CompactionFiles& files, RenumberingMap& map) {
+  File headerSourceFile = openOrFail(files.headerSource, files.overwrite ? File::Mode::ReadWrite : File::Mode::Read);
+  File textSourceFile = openOrFail(files.textSource, files.overwrite ? File::Mode::ReadWrite : File::Mode::Read);
+  // In overwrite mode the targets are second handles on the same files, each with its own
+  // position: writing always stays at or behind reading.
+  File headerTargetFile = openOrFail(files.headerTarget, files.overwrite ? File::Mode::ReadWrite : File::Mode::Create);
+  File textTargetFile = openOrFail(files.textTarget, files.overwrite ? File::Mode::ReadWrite : File::Mode::Create);
+
+  TextBlockSource text(textSourceFile, textSourceFile.size().value_or(0));
+  TextStash stash(files.spillFile, files.stashMemoryLimit);
+  if (files.overwrite) {
+    stashOvertakenText(files, text, stash);
+    stash.startReading();
+  }
+
+  PackTotals totals;
+  {
+    BufferedInput headersIn(headerSourceFile, fileNameOf(files.headerSource));
+    BufferedOutput headersOut(headerTargetFile, fileNameOf(files.headerTarget));
+    BufferedOutput textOut(textTargetFile, fileNameOf(files.textTarget));
+    std::uint32_t nextFree = 0;
+    std::uint16_t nextNumber = 1;
+    MessageHeader header;
+    BlockBytes block;
+    while (headersIn.readRecord(header)) {
+      ++totals.recordsRead;
+      if (header.isDeleted()) {
+        map.set(header.msgNum, 0);
+        ++totals.deleted;
+      } else {
+        map.set(header.msgNum, nextNumber);
+        ++totals.liveMessages;
+        TextPlacement placement = placeText(header, nextFree, files.overwrite);
+        std::uint16_t sourceBlock = header.startBlock;
+        header.startBlock = static_cast<std::uint16_t>(nextFree);
+        header.numBlocks = static_cast<std::uint16_t>(placement.blocks);
+        header.msgNum = nextNumber;
+        header.prevReply = 0;
+        header.nextReply = 0;
+        headersOut.writeRecord(header);
+        for (std::uint32_t i = 0; i < placement.blocks; ++i) {
+          if (placement.keptAside) stash.take(block);
+          else text.read(std::uint64_t{sourceBlock} + i, block);
+          textOut.write(block);
+        }
+        nextFree += placement.blocks;
+        totals.blocksWritten += placement.blocks;
+        ++nextNumber;
+      }
+      consoleOut(strprintf("[%5u]\b\b\b\b\b\b\b", totals.recordsRead));
+    }
+    headersOut.flush();
+    textOut.flush();
+    totals.highestNumber = nextNumber - 1u;
+  }
+  consoleOut("\n");
+
+  if (files.overwrite) {
+    if (!headerTargetFile.truncate(std::uint64_t{totals.liveMessages} * MessageHeader::size)) {
+      fatalError(ErrorCode::writeFailed, fileNameOf(files.headerTarget));
+    }
+    if (!textTargetFile.truncate(std::uint64_t{totals.blocksWritten} * TextBlock::size)) {
+      fatalError(ErrorCode::writeFailed, fileNameOf(files.textTarget));
+    }
+  } else {
+    syncOrFail(headerTargetFile);
+    syncOrFail(textTargetFile);
+  }
+  if (!headerTargetFile.close()) fatalError(ErrorCode::writeFailed, fileNameOf(files.headerTarget));
+  if (!textTargetFile.close()) fatalError(ErrorCode::writeFailed, fileNameOf(files.textTarget));
+  return totals;
+}
+
+namespace {
+
+// Copies source to target record by record, letting `change` rewrite each whole record; a
+// short tail is copied as it stands. Source and target may name the same file: the copy
+// then writes each chunk back over itself.
+template <class Record, class Change>
+void rewriteRecords(const std::string& source, const std::string& target, Change change) {
+  bool inPlace = source == target;
+  File input = openOrFail(source, inPlace ? File::Mode::ReadWrite : File::Mode::Read);
+  File output = openOrFail(target, inPlace ? File::Mode::ReadWrite : File::Mode::Create);
+  std::vector<std::uint8_t> chunk(Record::size * 256);
+  for (;;) {
+    long got = input.read(chunk.data(), chunk.size());
+    if (got < 0) fatalError(ErrorCode::readFailed, fileNameOf(source));
+    if (got == 0) break;
+    std::size_t whole = static_cast<std::size_t>(got) / Record::size * Record::size;
+    for (std::size_t offset = 0; offset < whole; offset += Record::size) {
+      Record record = Record::decode(std::span<const std::uint8_t>(chunk).subspan(offset, Record::size));
+      change(record);
+      auto bytes = record.encode();
+      std::memcpy(chunk.data() + offset, bytes.data(), bytes.size());
+    }
+    if (!output.writeAll(chunk.data(), static_cast<std::size_t>(got))) fatalError(ErrorCode::writeFailed, fileNameOf(target));
+  }
+  if (!inPlace && !output.sync()) fatalError(ErrorCode::writeFailed, fileNameOf(target));
+  if (!output.close()) fatalError(ErrorCode::writeFailed, fileNameOf(target));
+}
+
+}  // namespace
+
+void remapUsers(const std::string& source, const std::string& target, const RenumberingMap& map) {
+  rewriteRecords<UserRecord>(source, target, [&](UserRecord& user) {
+    if (user.highMsgRead != 0) user.highMsgRead = map.remap(user.highMsgRead);
+  });
+}
+
+void remapLastRead(const std::string& source, const std::string& target, const RenumberingMap& map) {
+  rewriteRecords<LastReadRecord>(source, target, [&](LastReadRecord& record) {
+    for (auto& pointer : record.lastRead) {
+      if (pointer != 0) pointer = map.remap(pointer);
+    }
+  });
+}
+
+}  // namespace orv

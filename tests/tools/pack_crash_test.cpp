@@ -1,0 +1,146 @@
+// PACK killed at every change it makes to a file, one run per crash point: the next INDEX or
+// PACK must find either the whole old base or the whole new one, never a mix, and no message
+// may be lost.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+
+#include "platform/fault_injection.h"
+#include "platform/files.h"
+#include "support/hudson_base.h"
+#include "support/sample_system.h"
+
+namespace orv {
+namespace {
+
+namespace attr = messageAttr;
+
+using Files = std::map<std::string, std::string>;
+
+const char* const baseFiles[] = {"MSGHDR.BBS", "MSGTXT.BBS", "MSGIDX.BBS", "MSGTOIDX.BBS", "MSGINFO.BBS",
+                                 "USERS.BBS",  "LASTREAD.BBS", "MSGHDR.BAK", "MSGTXT.BAK"};
+
+class PackCrash : public ::testing::Test {
+ protected:
+  PackCrash() {
+    std::vector<BaseMessage> messages;
+    for (int i = 0; i < 7; ++i) {
+      messages.push_back({.board = static_cast<std::uint8_t>(1 + i % 2), .from = "Writer " + std::to_string(i),
+                          .subject = "Topic " + std::to_string(i),
+                          .msgAttr = static_cast<std::uint8_t>(i == 1 || i == 4 ? attr::deleted : 0),
+                          .text = std::string(100 + 150 * static_cast<std::size_t>(i), static_cast<char>('a' + i)),
+                          .msgNum = static_cast<std::uint16_t>(10 + 3 * i)});
+    }
+    writeHudsonBase(system.baseDir(), messages);
+    // Text out of header order, as after SORT.
+    auto headers = readHeaders(system.baseDir());
+    std::swap(headers[0], headers[5]);
+    writeHeaders(system.baseDir(), headers);
+    writeUsers(system.baseDir(), {makeUser("Anne", 25), makeUser("Bert", 13), makeUser("Carl", 28)});
+    LastReadRecord lastRead;
+    lastRead.lastRead[0] = 22;
+    lastRead.lastRead[1] = 16;
+    writeLastRead(system.baseDir(), {lastRead});
+    // Backups of an earlier PACK /B.
+    system.dir.writeFile("msgbase/MSGHDR.BAK", std::string(187, '\x01'));
+    system.dir.writeFile("msgbase/MSGTXT.BAK", std::string(256, '\x02'));
+    original = snapshot();
+  }
+
+  Files snapshot() const {
+    Files files;
+    for (const char* name : baseFiles) {
+      if (system.dir.exists(std::string("msgbase/") + name)) files[name] = system.dir.readFile(std::string("msgbase/") + name);
+    }
+    return files;
+  }
+
+  void restore(const Files& files) const {
+    for (const DirEntry& entry : findFiles(system.baseDir() + "/*")) removeFile(entry.path);
+    for (const auto& [name, bytes] : files) system.dir.writeFile("msgbase/" + name, bytes);
+  }
+
+  // Runs orvtools in a child that dies at the given change; true when it was killed.
+  bool runKilledAt(long changes, const std::vector<std::string>& args) const {
+    pid_t child = fork();
+    if (child == 0) {
+      killAfterFileChanges(changes);
+      _exit(system.orvtools(args).status);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status)) {
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+      return false;
+    }
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    return true;
+  }
+
+  static std::string pick(const Files& files, const char* name) {
+    auto it = files.find(name);
+    return it == files.end() ? "(missing)" : it->second;
+  }
+
+  // The files of the base match one whole state: before or after the pack.
+  void expectWholeState(const Files& now, const Files& packed, bool keepBackups) const {
+    bool isPacked = pick(now, "MSGHDR.BBS") == pick(packed, "MSGHDR.BBS");
+    const Files& want = isPacked ? packed : original;
+    for (const char* name : {"MSGHDR.BBS", "MSGTXT.BBS", "USERS.BBS", "LASTREAD.BBS"}) {
+      EXPECT_EQ(pick(now, name), pick(want, name)) << name << (isPacked ? " of the packed base" : " of the old base");
+    }
+    if (isPacked && !keepBackups) {
+      EXPECT_FALSE(now.contains("MSGHDR.BAK"));
+      EXPECT_FALSE(now.contains("MSGTXT.BAK"));
+    } else {
+      const Files& backups = isPacked ? packed : original;
+      EXPECT_EQ(pick(now, "MSGHDR.BAK"), pick(backups, "MSGHDR.BAK"));
+      EXPECT_EQ(pick(now, "MSGTXT.BAK"), pick(backups, "MSGTXT.BAK"));
+    }
+    std::vector<std::string> left;
+    for (const DirEntry& entry : findFiles(system.baseDir() + "/*")) {
+      if (!now.contains(entry.name) && entry.name != "ECHOMAIL.BBS") left.push_back(entry.name);
+    }
+    EXPECT_EQ(left, std::vector<std::string>{}) << "work files left behind";
+  }
+
+  void killAtEveryChange(bool keepBackups) {
+    std::vector<std::string> args{"PACK"};
+    if (keepBackups) args.push_back("/B");
+    ASSERT_EQ(system.orvtools(args).status, 0);
+    Files packed = snapshot();
+    ASSERT_NE(packed["MSGHDR.BBS"], original["MSGHDR.BBS"]);
+
+    long crashPoint = 1;
+    for (;; ++crashPoint) {
+      SCOPED_TRACE("killed at change " + std::to_string(crashPoint));
+      restore(original);
+      if (!runKilledAt(crashPoint, args)) break;
+      // Every other crash is followed by INDEX, the others by another PACK.
+      if (crashPoint % 2 == 1) {
+        ASSERT_EQ(system.orvtools({"INDEX"}).status, 0);
+        expectWholeState(snapshot(), packed, keepBackups);
+      } else {
+        ASSERT_EQ(system.orvtools(args).status, 0);
+        Files now = snapshot();
+        for (const char* name : {"MSGHDR.BBS", "MSGTXT.BBS", "USERS.BBS", "LASTREAD.BBS", "MSGIDX.BBS"}) {
+          EXPECT_EQ(pick(now, name), pick(packed, name)) << name;
+        }
+      }
+      if (HasFailure()) break;
+    }
+    EXPECT_GT(crashPoint, 20);  // the run was really cut at many points
+  }
+
+  SampleSystem system;
+  Files original;
+};
+
+TEST_F(PackCrash, CopyModeSurvivesAKillAtEveryChange) { killAtEveryChange(false); }
+
+TEST_F(PackCrash, CopyModeWithBackupsSurvivesAKillAtEveryChange) { killAtEveryChange(true); }
+
+}  // namespace
+}  // namespace orv

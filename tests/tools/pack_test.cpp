@@ -1,0 +1,419 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "msgbase/records.h"
+#include "platform/files.h"
+#include "support/hudson_base.h"
+#include "support/sample_system.h"
+#include "tools/pack_compaction.h"
+
+namespace orv {
+namespace {
+
+namespace attr = messageAttr;
+
+std::string progress(std::initializer_list<unsigned> counts) {
+  std::string text;
+  for (unsigned count : counts) {
+    char field[16];
+    std::snprintf(field, sizeof field, "[%5u]", count);
+    text += std::string(field) + "\b\b\b\b\b\b\b";
+  }
+  return text;
+}
+
+std::string longText(char letter, std::size_t length) {
+  std::string text;
+  for (std::size_t i = 0; i < length; ++i) text += (i % 60 == 59) ? '\r' : static_cast<char>(letter + i % 7);
+  return text;
+}
+
+// The base that a pack of `messages` must produce: the live ones numbered from 1 with their
+// text laid out from block 0 in header order and no reply links.
+std::vector<BaseMessage> packedForm(std::vector<BaseMessage> messages) {
+  std::erase_if(messages, [](const BaseMessage& m) { return (m.msgAttr & attr::deleted) != 0; });
+  std::uint16_t number = 0;
+  for (auto& m : messages) {
+    m.msgNum = ++number;
+    m.prevReply = m.nextReply = 0;
+  }
+  return messages;
+}
+
+class PackCommand : public ::testing::Test {
+ protected:
+  PackCommand() {
+    system.config.logFormat = 3;
+    system.writeConfig();
+  }
+  ~PackCommand() override { pinFreeSpace(std::nullopt); }
+
+  // A base file found whatever the case of its name.
+  std::string base(const std::string& name) const {
+    auto bytes = readWholeFile(resolvePath(system.dir.file("msgbase/" + name)));
+    return bytes ? std::string(bytes->begin(), bytes->end()) : "(missing)";
+  }
+
+  // MSGHDR.BBS and MSGTXT.BBS are byte for byte those of a freshly written base of `expected`.
+  void expectBase(const std::vector<BaseMessage>& expected) const {
+    TempDir want;
+    writeHudsonBase(want.path(), expected);
+    EXPECT_EQ(base("MSGHDR.BBS"), want.readFile("MSGHDR.BBS"));
+    EXPECT_EQ(base("MSGTXT.BBS"), want.readFile("MSGTXT.BBS"));
+  }
+
+  SampleSystem system;
+};
+
+// Numbers 3, 7 (deleted) and 9: the worked example, with the users' pointers.
+std::vector<BaseMessage> threeSevenNine() {
+  return {
+      {.board = 1, .from = "Anne User", .subject = "First", .text = longText('a', 600), .msgNum = 3, .nextReply = 9},
+      {.board = 2, .from = "Bert User", .subject = "Gone", .msgAttr = attr::deleted, .text = "Deleted text\r",
+       .msgNum = 7},
+      {.board = 1, .from = "Carl User", .subject = "Third", .msgAttr = attr::received, .text = "Short\r",
+       .msgNum = 9, .prevReply = 3},
+  };
+}
+
+TEST_F(PackCommand, RenumbersLiveMessagesCarriesPointersAndReports) {
+  writeHudsonBase(system.baseDir(), threeSevenNine());
+  writeUsers(system.baseDir(), {makeUser("Nine", 9), makeUser("Seven", 7), makeUser("Five", 5), makeUser("None", 0)});
+  LastReadRecord lastRead;
+  lastRead.lastRead[0] = 9;
+  lastRead.lastRead[1] = 7;
+  lastRead.lastRead[2] = 3;
+  writeLastRead(system.baseDir(), {lastRead});
+  writeNewMailList(system.baseDir(), "ECHOMAIL.BBS", {0, 2});
+  writeNewMailList(system.baseDir(), "NETMAIL.BBS", {1});
+  system.config.packResetCounter = 17;
+  system.writeConfig();
+
+  RunResult run = system.orvtools({"PACK"});
+
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "\n"
+                     "  Creating backup files ... \n\n"
+                     "  Packing message base ... " + progress({1, 2, 3}) + "\n"
+                     "  Deleting backup files ...\n"
+                     "  Updating USERS.BBS ...\n"
+                     "  Updating LASTREAD.BBS ...\n"
+                     "\n"
+                     "   Total old messages:       3\n"
+                     "   Total new messages:       2\n"
+                     "   Total deleted:            1\n"
+                     "   Percentage of old size:   66%\n"
+                     "\n  Index: Recreating message index files ... " + progress({1, 2}) +
+                     "\n\n  Index: 2 messages indexed\n\n");
+  expectBase(packedForm(threeSevenNine()));
+  auto users = readUsers(system.baseDir());
+  EXPECT_EQ(users, (std::vector<UserRecord>{makeUser("Nine", 2), makeUser("Seven", 0), makeUser("Five", 0),
+                                            makeUser("None", 0)}));
+  LastReadRecord expectedLastRead;
+  expectedLastRead.lastRead[0] = 2;
+  expectedLastRead.lastRead[2] = 1;
+  EXPECT_EQ(readLastRead(system.baseDir()), std::vector<LastReadRecord>{expectedLastRead});
+  EXPECT_FALSE(system.dir.exists("msgbase/ECHOMAIL.BBS"));
+  EXPECT_FALSE(system.dir.exists("msgbase/NETMAIL.BBS"));
+  EXPECT_EQ(system.readConfig().packResetCounter, 0);
+  std::string log = system.dir.readFile("config/orvex.log");
+  EXPECT_EQ(log.substr(0, log.find("begin, ORVTOOLS; INDEX")),
+            "\n+ ORVE 12 Dec 16:00:00 begin, ORVTOOLS; PACK  [1.21]\n"
+            ": ORVE 12 Dec 16:00:00 Creating backup files ...\n"
+            ": ORVE 12 Dec 16:00:00 Packing message base ...\n"
+            ": ORVE 12 Dec 16:00:00 Updating USERS.BBS ...\n"
+            ": ORVE 12 Dec 16:00:00 Updating LASTREAD.BBS ...\n"
+            ": ORVE 12 Dec 16:00:00 Total old messages:       3\n"
+            ": ORVE 12 Dec 16:00:00 Total new messages:       2\n"
+            ": ORVE 12 Dec 16:00:00 Total deleted:            1\n"
+            ": ORVE 12 Dec 16:00:00 Percentage of old size:   66%\n"
+            "+ ORVE 12 Dec 16:00:00 end\n"
+            "\n+ ORVE 12 Dec 16:00:00 ");
+  for (const char* work : {"MSGHDR.$$$", "MSGTXT.$$$", "USERS.$$$", "LASTREAD.$$$", "MSGPACK.$$$", "MSGHDR.BAK",
+                           "MSGTXT.BAK"}) {
+    EXPECT_FALSE(system.dir.exists(std::string("msgbase/") + work)) << work;
+  }
+}
+
+TEST_F(PackCommand, StatisticsOfTenWithFourDeleted) {
+  std::vector<BaseMessage> messages;
+  for (int i = 0; i < 10; ++i) {
+    messages.push_back({.board = 4, .msgAttr = static_cast<std::uint8_t>(i % 5 < 2 ? attr::deleted : 0),
+                        .text = longText('k', 100 + 90 * i)});
+  }
+  writeHudsonBase(system.baseDir(), messages);
+  RunResult run = system.orvtools({"PACK"});
+  EXPECT_NE(run.out.find("   Total old messages:       10\n"
+                         "   Total new messages:       6\n"
+                         "   Total deleted:            4\n"
+                         "   Percentage of old size:   60%\n"),
+            std::string::npos);
+  expectBase(packedForm(messages));
+}
+
+// Text laid out in several ways that a pack must straighten out, each packed in copy mode and
+// in overwrite mode with the same bytes as the result.
+struct Layout {
+  const char* name;
+  std::vector<std::size_t> headerOrder;  // header records in this order over text in message order
+};
+
+TEST_F(PackCommand, CopyAndOverwriteModeGiveTheSameContiguousBase) {
+  std::vector<BaseMessage> messages;
+  for (int i = 0; i < 8; ++i) {
+    messages.push_back({.board = static_cast<std::uint8_t>(1 + i % 3), .from = "User " + std::to_string(i),
+                        .msgAttr = static_cast<std::uint8_t>(i == 2 || i == 5 ? attr::deleted : 0),
+                        // more text than one write buffer, so that the rewrite reaches the disk early
+                        .text = longText(static_cast<char>('a' + i), 9000 + 3000 * static_cast<std::size_t>(i)),
+                        .prevReply = static_cast<std::uint16_t>(i)});
+  }
+  const std::vector<Layout> layouts = {
+      {"in header order", {0, 1, 2, 3, 4, 5, 6, 7}},
+      {"reversed, as after sorting", {7, 6, 5, 4, 3, 2, 1, 0}},
+      {"shuffled", {3, 0, 7, 5, 1, 6, 2, 4}},
+  };
+  for (const Layout& layout : layouts) {
+    for (bool overwrite : {false, true}) {
+      SCOPED_TRACE(std::string(layout.name) + (overwrite ? ", overwrite mode" : ", copy mode"));
+      writeHudsonBase(system.baseDir(), messages);
+      std::vector<MessageHeader> headers = readHeaders(system.baseDir());
+      std::vector<MessageHeader> reordered;
+      std::vector<BaseMessage> expected;
+      for (std::size_t i : layout.headerOrder) {
+        reordered.push_back(headers[i]);
+        expected.push_back(messages[i]);
+      }
+      writeHeaders(system.baseDir(), reordered);
+      if (overwrite) pinFreeSpace(100);
+      RunResult run = system.orvtools({"PACK"});
+      pinFreeSpace(std::nullopt);
+      EXPECT_EQ(run.status, 0);
+      expectBase(packedForm(expected));
+      EXPECT_EQ(run.out.find("OVERWRITE MODE") != std::string::npos, overwrite);
+    }
+  }
+}
+
+TEST_F(PackCommand, OverwriteModeWhenTheDiskLacksRoom) {
+  writeHudsonBase(system.baseDir(), threeSevenNine());
+  writeUsers(system.baseDir(), {makeUser("Nine", 9)});
+  system.dir.writeFile("msgbase/MSGHDR.BAK", std::string("older backup"));
+  pinFreeSpace(100);
+  RunResult run = system.orvtools({"PACK", "/B"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.substr(0, run.out.find("   Total")),
+            "\n"
+            "\n  => RUNNING IN OVERWRITE MODE - DO NOT INTERRUPT! <=\n\n"
+            "  Packing message base ... " + progress({1, 2, 3}) + "\n"
+            "  Updating USERS.BBS ...\n"
+            "\n");
+  expectBase(packedForm(threeSevenNine()));
+  EXPECT_EQ(readUsers(system.baseDir()), std::vector<UserRecord>{makeUser("Nine", 2)});
+  EXPECT_EQ(system.dir.readFile("msgbase/MSGHDR.BAK"), "older backup");
+  EXPECT_FALSE(system.dir.exists("msgbase/MSGTXT.BAK"));
+  std::string log = system.dir.readFile("config/orvex.log");
+  EXPECT_EQ(log.substr(0, log.find('\n', 1) + 1), "\n+ ORVE 12 Dec 16:00:00 begin, ORVTOOLS; PACK (Overwrite)  [1.21]\n");
+}
+
+// Overtaken text beyond the memory allowance goes through a file beside the base.
+TEST_F(PackCommand, OverwriteModeSpillsOvertakenTextToAFile) {
+  std::vector<BaseMessage> messages;
+  for (int i = 0; i < 12; ++i) {
+    messages.push_back({.msgAttr = static_cast<std::uint8_t>(i % 4 == 1 ? attr::deleted : 0),
+                        .text = longText(static_cast<char>('A' + i), 300 + 200 * static_cast<std::size_t>(i))});
+  }
+  writeHudsonBase(system.baseDir(), messages);
+  std::vector<MessageHeader> headers = readHeaders(system.baseDir());
+  std::reverse(headers.begin(), headers.end());
+  writeHeaders(system.baseDir(), headers);
+
+  CompactionFiles files;
+  files.overwrite = true;
+  files.headerSource = files.headerTarget = system.dir.file("msgbase/MSGHDR.BBS");
+  files.textSource = files.textTarget = system.dir.file("msgbase/MSGTXT.BBS");
+  files.spillFile = system.dir.file("msgbase/MSGTXT.$$$");
+  files.stashMemoryLimit = 3 * TextBlock::size;
+  RenumberingMap map;
+  PackTotals totals = compactMessageBase(files, map);
+
+  std::reverse(messages.begin(), messages.end());
+  expectBase(packedForm(messages));
+  EXPECT_EQ(totals.recordsRead, 12u);
+  EXPECT_EQ(totals.deleted, 3u);
+  EXPECT_EQ(map.remap(12), 1);  // the last message comes first now
+  EXPECT_EQ(map.remap(10), 0);  // deleted
+  EXPECT_FALSE(system.dir.exists("msgbase/MSGTXT.$$$"));
+}
+
+// Blocks beyond the end of MSGTXT.BBS (a damaged base) come out as zero blocks, never as the
+// bytes of another message; a last block cut short keeps what is there.
+TEST_F(PackCommand, TextOutsideTheTextFileIsZeroFilled) {
+  for (bool overwrite : {false, true}) {
+    SCOPED_TRACE(overwrite ? "overwrite mode" : "copy mode");
+    std::vector<BaseMessage> messages = {
+        {.from = "Inside", .text = longText('a', 300)},
+        {.from = "Partly outside", .text = longText('b', 200)},
+        {.from = "Wholly outside", .text = "x\r"},
+    };
+    std::vector<MessageHeader> headers = buildHeaders(messages);
+    headers[0].startBlock = 0;
+    headers[0].numBlocks = 2;
+    headers[1].startBlock = 2;
+    headers[1].numBlocks = 3;  // block 2 is cut short, 3 and 4 do not exist
+    headers[2].startBlock = 40;
+    headers[2].numBlocks = 1;
+    writeHudsonBase(system.baseDir(), headers, {messages[0].text, messages[1].text}, true);
+    std::string text = base("MSGTXT.BBS");
+    system.dir.writeFile("msgbase/MSGTXT.BBS", text.substr(0, 2 * 256 + 100));
+    if (overwrite) pinFreeSpace(100);
+    RunResult run = system.orvtools({"PACK"});
+    pinFreeSpace(std::nullopt);
+    EXPECT_EQ(run.status, 0);
+
+    std::string expected = text.substr(0, 2 * 256 + 100) + std::string(156 + 3 * 256, '\0');
+    EXPECT_EQ(base("MSGTXT.BBS"), expected);
+    std::vector<MessageHeader> packed = readHeaders(system.baseDir());
+    ASSERT_EQ(packed.size(), 3u);
+    EXPECT_EQ(packed[1].startBlock, 2);
+    EXPECT_EQ(packed[1].numBlocks, 3);
+    EXPECT_EQ(packed[2].startBlock, 5);
+    EXPECT_EQ(packed[2].numBlocks, 1);
+  }
+}
+
+TEST_F(PackCommand, BackupSwitchKeepsTheOldFilesAndReplacesOlderBackups) {
+  writeHudsonBase(system.baseDir(), threeSevenNine());
+  std::string oldHeaders = base("MSGHDR.BBS");
+  std::string oldText = base("MSGTXT.BBS");
+  // Backups of an earlier PACK /B: never the source of the new base.
+  system.dir.writeFile("msgbase/MSGHDR.BAK", std::string(187 * 2, '\x01'));
+  system.dir.writeFile("msgbase/MSGTXT.BAK", std::string(256, '\x02'));
+
+  RunResult run = system.orvtools({"PACK", "/B"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.find("Deleting backup files"), std::string::npos);
+  expectBase(packedForm(threeSevenNine()));
+  EXPECT_EQ(base("MSGHDR.BAK"), oldHeaders);
+  EXPECT_EQ(base("MSGTXT.BAK"), oldText);
+}
+
+TEST_F(PackCommand, WithoutBackupSwitchOlderBackupsAreRemovedAndNotUsed) {
+  writeHudsonBase(system.baseDir(), threeSevenNine());
+  system.dir.writeFile("msgbase/MSGHDR.BAK", std::string(187 * 2, '\x01'));
+  system.dir.writeFile("msgbase/MSGTXT.BAK", std::string(256, '\x02'));
+  RunResult run = system.orvtools({"PACK"});
+  EXPECT_EQ(run.status, 0);
+  expectBase(packedForm(threeSevenNine()));
+  EXPECT_FALSE(system.dir.exists("msgbase/MSGHDR.BAK"));
+  EXPECT_FALSE(system.dir.exists("msgbase/MSGTXT.BAK"));
+}
+
+// Base files in lower case are replaced under their own names, not joined by upper-case twins.
+TEST_F(PackCommand, LowerCaseBaseFilesKeepTheirNames) {
+  writeHudsonBase(system.baseDir(), threeSevenNine());
+  writeUsers(system.baseDir(), {makeUser("Nine", 9)});
+  for (const DirEntry& entry : findFiles(system.baseDir() + "/*")) {
+    std::string lower = entry.name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    ASSERT_EQ(std::rename(entry.path.c_str(), (system.baseDir() + "/" + lower).c_str()), 0);
+  }
+  RunResult run = system.orvtools({"PACK", "/B"});
+  EXPECT_EQ(run.status, 0);
+  std::vector<std::string> names;
+  for (const DirEntry& entry : findFiles(system.baseDir() + "/*")) names.push_back(entry.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"MSGHDR.BAK", "MSGTXT.BAK", "msghdr.bbs", "msgidx.bbs", "msginfo.bbs",
+                                             "msgtoidx.bbs", "msgtxt.bbs", "users.bbs"}));
+  expectBase(packedForm(threeSevenNine()));
+  auto user = makeUser("Nine", 2).encode();
+  EXPECT_EQ(base("USERS.BBS"), std::string(user.begin(), user.end()));
+}
+
+TEST_F(PackCommand, EmptyBaseIsReportedAndLeftAlone) {
+  writeEmptyHudsonBase(system.baseDir());
+  system.dir.writeFile("msgbase/MSGHDR.BBS", std::string(186, '\0'));
+  RunResult run = system.orvtools({"PACK"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "\n   Message base empty!\n   Message base empty!\n");
+  EXPECT_EQ(base("MSGHDR.BBS"), std::string(186, '\0'));
+}
+
+TEST_F(PackCommand, HelpForQuestionMarkUnknownSwitchAndPlainWord) {
+  writeHudsonBase(system.baseDir(), threeSevenNine());
+  std::string headers = base("MSGHDR.BBS");
+  std::string config = system.dir.readFile("config/ORVEX.CF");
+  for (const char* argument : {"/?", "-x", "NOW"}) {
+    SCOPED_TRACE(argument);
+    RunResult run = system.orvtools({"PACK", "/B", argument});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out,
+              "\n"
+              "\nThe PACK command takes the following parameters: \n\n    PACK /B /R /?\n\nwhere:\n\n"
+              "       /B                  make backup of MSG*.BBS files\n"
+              "       /R                  renumber net mail messages\n"
+              "       /?                  this help\n\n\n");
+    EXPECT_EQ(base("MSGHDR.BBS"), headers);
+    EXPECT_EQ(system.dir.readFile("config/ORVEX.CF"), config);
+  }
+}
+
+// PACK /R: each file is told apart by its subject.
+class PackRenumber : public PackCommand {
+ protected:
+  void writeNetmail(const std::string& name) {
+    NetmailMessage message;
+    message.subject = name;
+    system.dir.writeFile("netmail/" + name, encodeNetmailMessage(message));
+  }
+  std::string subjectOf(const std::string& name) {
+    std::string bytes = system.dir.readFile("netmail/" + name);
+    return std::string(bytes.c_str() + 72);
+  }
+  std::vector<std::string> netmailNames() {
+    std::vector<std::string> names;
+    for (const DirEntry& entry : findFiles(system.netmailDir() + "/*")) names.push_back(entry.name);
+    return names;
+  }
+};
+
+TEST_F(PackRenumber, NetmailFilesAndTheirLastReadPointer) {
+  writeHudsonBase(system.baseDir(), threeSevenNine());
+  for (const char* name : {"12.MSG", "5.MSG", "9.MSG"}) writeNetmail(name);
+  system.dir.writeFile("netmail/LASTREAD.BBS", std::string("\x09\x00", 2));
+  RunResult run = system.orvtools({"PACK", "/R"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("  Renumbering net mail messages   "
+                         "  5 ->   1\b\b\b\b\b\b\b\b\b\b  9 ->   2\b\b\b\b\b\b\b\b\b\b 12 ->   3\b\b\b\b\b\b\b\b\b\b\n"
+                         "\n   Total old messages:"),
+            std::string::npos);
+  EXPECT_EQ(netmailNames(), (std::vector<std::string>{"1.MSG", "2.MSG", "3.MSG", "LASTREAD.BBS"}));
+  EXPECT_EQ(subjectOf("1.MSG"), "5.MSG");
+  EXPECT_EQ(subjectOf("2.MSG"), "9.MSG");
+  EXPECT_EQ(subjectOf("3.MSG"), "12.MSG");
+  EXPECT_EQ(system.dir.readFile("netmail/LASTREAD.BBS"), std::string("\x02\x00", 2));
+}
+
+TEST_F(PackRenumber, OddNamesAreLeftAloneAndNothingIsOverwritten) {
+  writeHudsonBase(system.baseDir(), threeSevenNine());
+  for (const char* name : {"0.MSG", "01.MSG", "1.MSG", "2.msg", "NOTE.MSG", "7A.MSG"}) writeNetmail(name);
+  RunResult run = system.orvtools({"PACK", "/R"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(netmailNames(), (std::vector<std::string>{"1.MSG", "2.MSG", "3.MSG", "4.MSG", "7A.MSG", "NOTE.MSG"}));
+  EXPECT_EQ(subjectOf("1.MSG"), "0.MSG");
+  EXPECT_EQ(subjectOf("2.MSG"), "01.MSG");
+  EXPECT_EQ(subjectOf("3.MSG"), "1.MSG");
+  EXPECT_EQ(subjectOf("4.MSG"), "2.msg");
+  EXPECT_EQ(subjectOf("NOTE.MSG"), "NOTE.MSG");
+  EXPECT_EQ(subjectOf("7A.MSG"), "7A.MSG");
+}
+
+TEST_F(PackRenumber, NoNetmailNoOutput) {
+  writeHudsonBase(system.baseDir(), threeSevenNine());
+  RunResult run = system.orvtools({"PACK", "/R"});
+  EXPECT_EQ(run.out.find("Renumbering"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace orv
