@@ -18,13 +18,11 @@ int runIndex(const CommandContext&) { notAvailable("INDEX"); }
 int runKill(const CommandContext&) { notAvailable("KILL"); }
 int runLink(const CommandContext&) { notAvailable("LINK"); }
 int runMove(const CommandContext&) { notAvailable("MOVE"); }
-int runNolink(const CommandContext&) { notAvailable("NOLINK"); }
 int runNotify(const CommandContext&) { notAvailable("NOTIFY"); }
 int runPack(const CommandContext&) { notAvailable("PACK"); }
 int runPost(const CommandContext&) { notAvailable("POST"); }
 int runRecover(const CommandContext&) { notAvailable("RECOVER"); }
 int runSend(const CommandContext&) { notAvailable("SEND"); }
 int runSort(const CommandContext&) { notAvailable("SORT"); }
-int runStat(const CommandContext&) { notAvailable("STAT"); }
 
 }  // namespace orv
