@@ -2,7 +2,6 @@
 
 #include <stdlib.h>
 
-#include <filesystem>
 #include <stdexcept>
 
 #include "foundation/bytes.h"
@@ -13,22 +12,15 @@
 
 namespace orv {
 
-void layOutSampleSystem(const std::string& root, ConfigRecord& config) {
-  for (const char* sub : {"config", "netmail", "inbound", "outbound", "msgbase"}) {
-    std::filesystem::create_directories(root + "/" + sub);
-  }
-  config = freshConfigRecord(false);
+SampleSystem::SampleSystem(std::time_t now) : config(freshConfigRecord(false)) {
+  for (const char* sub : {"config", "netmail", "inbound", "outbound", "msgbase"}) dir.makeDirectory(sub);
   setFieldText(config.sysopName, "Joe Sysop");
   config.addresses[0] = FidoAddress{2, 280, 100, 0};
-  setFieldText(config.netmailPath, root + "/netmail");
-  setFieldText(config.inboundPath, root + "/inbound");
-  setFieldText(config.outboundPath, root + "/outbound");
-  setFieldText(config.messageBasePath, root + "/msgbase");
-  setFieldText(config.logFileName, root + "/config/orvex.log");
-}
-
-SampleSystem::SampleSystem(std::time_t now) {
-  layOutSampleSystem(dir.path(), config);
+  setFieldText(config.netmailPath, netmailDir());
+  setFieldText(config.inboundPath, dir.file("inbound"));
+  setFieldText(config.outboundPath, outboundDir());
+  setFieldText(config.messageBasePath, baseDir());
+  setFieldText(config.logFileName, logPath());
   setenv("ORVEX", configDir().c_str(), 1);
   pinClock(now);
   setBreakFlag(false);

@@ -17,10 +17,6 @@ struct RunResult {
   std::string err;
 };
 
-// Lays out a sample system under root (the directories below) and fills the record with its
-// addresses, sysop and paths; used by SampleSystem and by the tools that write the demo system.
-void layOutSampleSystem(const std::string& root, ConfigRecord& config);
-
 class SampleSystem {
  public:
   // Directories: config/ (ORVEX, with a trailing '/'), netmail/, inbound/, outbound/, msgbase/.
