@@ -286,7 +286,12 @@ bool setByteLock(int fd, std::uint64_t offset, short type) {
 }
 }  // namespace
 
-bool File::tryLockByte(std::uint64_t offset) { return fd_ >= 0 && setByteLock(fd_, offset, F_WRLCK); }
+bool File::tryLockByte(std::uint64_t offset) {
+  if (fd_ < 0) return false;
+  if (setByteLock(fd_, offset, F_WRLCK)) return true;
+  error_ = errno;  // EAGAIN or EACCES: held by someone else; errorNumber() tells the callers
+  return false;
+}
 
 bool File::unlockByte(std::uint64_t offset) { return fd_ >= 0 && setByteLock(fd_, offset, F_UNLCK); }
 

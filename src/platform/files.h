@@ -83,7 +83,8 @@ class File {
   // Closes the file; false when the close reported an error. Further closes return true.
   bool close();
 
-  // A one-byte lock (open-file-description lock), non-blocking: false when someone holds it.
+  // A one-byte lock (open-file-description lock), non-blocking: false when someone holds it
+  // or locking failed; errorNumber() then tells which.
   bool tryLockByte(std::uint64_t offset);
   bool unlockByte(std::uint64_t offset);
 

@@ -1,0 +1,30 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "config/config_record.h"
+
+namespace orv::editor {
+
+enum class LoadStatus { Loaded, Fresh, OtherVersion, ReadFailed };
+
+struct LoadResult {
+  LoadStatus status;
+  ConfigRecord record;
+  std::string error;  // the system's text when reading failed
+};
+
+// Reads ORVEX.CF of the configuration directory with the editor's version rules: a missing
+// file gives the fresh record (FD in the environment chooses the mailer), a file whose major
+// number is not 1 and whose minor number is below 19 is refused, and a 1.20 record gets the
+// current product codes. statsResetTime becomes the current time when ORVEX.AX is missing.
+LoadResult loadEditorConfig(const std::string& configDirectory);
+
+// Trims the text fields the forms may leave with blanks, stamps version 1.21 and writes the
+// record through a temporary file. The system's error text on failure.
+std::optional<std::string> saveEditorConfig(const std::string& configDirectory, ConfigRecord record);
+
+// The blank trimming applied before every save.
+void trimTextFields(ConfigRecord& record);
+
+}  // namespace orv::editor

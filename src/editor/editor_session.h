@@ -1,0 +1,26 @@
+#pragma once
+#include <array>
+#include <string>
+
+#include "config/config_record.h"
+#include "editor/attributes.h"
+#include "tui/desktop.h"
+
+namespace orv::editor {
+
+inline constexpr const char* kProgramTitle = "ORVEX Setup  -  Version 1.21";
+
+// Everything the editor's screens share while orvconf runs.
+struct EditorSession {
+  explicit EditorSession(tui::Desktop& desktop) : desktop(desktop) {}
+
+  tui::Desktop& desktop;
+  const AttributeSet* attrs = &colourAttributes();
+  ConfigRecord config;
+  std::string configDirectory;                     // empty or ending in '/'
+  std::array<FidoAddress, 16> startAddresses{};    // the addresses as loaded
+  bool addressesChanged = false;
+  tui::Window* statusWindow = nullptr;             // the two help lines at the bottom
+};
+
+}  // namespace orv::editor

@@ -1,0 +1,111 @@
+#include "editor/main_menu.h"
+
+#include "editor/dialogs.h"
+#include "editor/fatal.h"
+#include "tui/menu.h"
+
+namespace orv::editor {
+
+using namespace orv::tui;
+
+namespace {
+
+struct Entry {
+  const char* text;
+  char hotKey;
+  const char* help;
+};
+
+// Adds the entries on consecutive rows. The entry at `leaveIndex` ends the menu; entries
+// without an action open the screens that later builds bring, and say so until then.
+void addEntries(EditorSession& session, Menu& menu, std::initializer_list<Entry> entries,
+                const std::function<std::function<void()>(int index)>& actionFor, int leaveIndex = -1) {
+  int index = 0;
+  for (const Entry& entry : entries) {
+    MenuItem item{.row = index, .col = 1, .text = entry.text, .hotKey = entry.hotKey, .tag = index + 1};
+    std::string help = entry.help;
+    item.help = [&session, help] { showHelpLine(session, help); };
+    item.action = actionFor(index);
+    if (!item.action && index != leaveIndex) {
+      std::string name = entry.text;
+      item.action = [&session, name] { showNotAvailable(session, name); };
+    }
+    menu.addItem(std::move(item));
+    ++index;
+  }
+}
+
+MenuSpec subMenuSpec(int top, int left, int bottom, int right, const char* title, int barWidth) {
+  return {.window = {top, left, bottom, right, Border::Single, menu_attr::subBorder, menu_attr::body},
+          .title = title,
+          .titleAttr = menu_attr::title,
+          .textAttr = menu_attr::body,
+          .hotAttr = menu_attr::hotLetter,
+          .unselectableAttr = menu_attr::unselectable,
+          .barAttr = menu_attr::subBar,
+          .barWidth = barWidth,
+          .initialTag = 1};
+}
+
+// Runs a menu until Esc; any other failure of the kit is fatal.
+void runSubMenu(EditorSession& session, Menu& menu) {
+  if (menu.run() < 0 && session.desktop.lastError() != KitError::Escape) kitFailure(session.desktop);
+}
+
+void runGeneralMenu(EditorSession& session) {
+  Menu menu(session.desktop, subMenuSpec(9, 40, 16, 59, "[GENERAL]", 18));
+  addEntries(session, menu,
+             {{"System addresses", 'S', "Primary node number and AKAs"},
+              {"Domain names", 'D', "Names of the domains to which you belong"},
+              {"suBdirectories", 'B', "Subdirectories and message boards"},
+              {"Ambrel options", 'A', "Options for Ambrel"},
+              {"Product codes", 'P', "Type 2+ Product codes"},
+              {"Other parameters", 'O', "Miscellaneous parameters"}},
+             [](int) { return std::function<void()>(); });
+  runSubMenu(session, menu);
+}
+
+void runImportExportMenu(EditorSession& session) {
+  Menu menu(session.desktop, subMenuSpec(11, 39, 17, 64, "[IMPORT/EXPORT]", 21));
+  addEntries(session, menu,
+             {{"Import Areas.Bbs", 'I', "Import echo configuration from AREAS.BBS"},
+              {"export Areas config", 'A', "Export echo configuration to file"},
+              {"Create Areas.Bbs file", 'C', "Create an Areas.Bbs type file"},
+              {"export Groups list", 'G', "Export echos configuration according to group"},
+              {"export Nodes config", 'N', "Export node configuration"}},
+             [](int) { return std::function<void()>(); });
+  runSubMenu(session, menu);
+}
+
+}  // namespace
+
+void runMainMenu(EditorSession& session) {
+  MenuSpec spec{.window = {5, 5, 14, 30, Border::Single, menu_attr::mainBorder, menu_attr::body},
+                .title = "[MAIN]",
+                .titleAttr = menu_attr::title,
+                .textAttr = menu_attr::body,
+                .hotAttr = menu_attr::hotLetter,
+                .unselectableAttr = menu_attr::unselectable,
+                .barAttr = menu_attr::mainBar,
+                .barWidth = 30,
+                .initialTag = 1};
+  Menu menu(session.desktop, spec);
+  addEntries(session, menu,
+             {{"General configuration", 'G', "Specify general system information"},
+              {"Compression programs", 'C', "Programs to use for packet compression"},
+              {"Decompression programs", 'D', "Arguments to use with decompression programs"},
+              {"Echo areas", 'E', "Echo area configuration"},
+              {"Node export manager", 'N', "Specify information for other systems"},
+              {"Pack routing", 'P', "Default routing for the PACK command"},
+              {"Import/export", 'I', "Import and/or export configuration information"},
+              {"eXit to DOS", 'X', "Terminate program and return to DOS"}},
+             [&session](int index) -> std::function<void()> {
+               if (index == 0) return [&session] { runGeneralMenu(session); };
+               if (index == 6) return [&session] { runImportExportMenu(session); };
+               return {};
+             },
+             7);  // "eXit to DOS"
+  if (menu.run() < 0 && session.desktop.lastError() != KitError::Escape) kitFailure(session.desktop);
+}
+
+}  // namespace orv::editor

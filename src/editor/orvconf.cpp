@@ -1,0 +1,122 @@
+#include "editor/orvconf.h"
+
+#include "editor/command_line.h"
+#include "editor/config_file.h"
+#include "editor/dialogs.h"
+#include "editor/editor_session.h"
+#include "editor/fatal.h"
+#include "editor/main_menu.h"
+#include "foundation/format.h"
+#include "platform/break_signal.h"
+#include "platform/console.h"
+#include "platform/environment.h"
+#include "tui/keys.h"
+#include "tui/message_box.h"
+
+namespace orv::editor {
+
+using namespace orv::tui;
+
+namespace {
+
+constexpr int kFiveSecondsMs = 5000;  // 91 clock ticks
+
+std::string configDirectoryFromEnvironment() {
+  std::string directory = getEnv("ORVEX").value_or("");
+  if (!directory.empty() && directory.back() != '/') directory += '/';
+  return directory;
+}
+
+void refuseOtherVersion(EditorSession& session) {
+  MessageBoxSpec spec{.window = {5, 15, 10, 78, Border::Single, session.attrs->promptBorder, session.attrs->promptBody},
+                      .firstRow = 1};
+  messageBox(session.desktop, spec, {"The configuration file was created with another", "version of ORVCONF."},
+             kFiveSecondsMs);
+  editorFatalError(session.desktop, 1);
+}
+
+void loadConfiguration(EditorSession& session) {
+  LoadResult loaded = loadEditorConfig(session.configDirectory);
+  if (loaded.status == LoadStatus::ReadFailed) editorFatalError(session.desktop, 10, loaded.error);
+  if (loaded.status == LoadStatus::OtherVersion) refuseOtherVersion(session);
+  session.config = loaded.record;
+  session.startAddresses = session.config.addresses;
+  session.addressesChanged = false;
+}
+
+void showTitleBox(EditorSession& session) {
+  Desktop& desktop = session.desktop;
+  desktop.discardTypeAhead();
+  MessageBoxSpec spec{.window = {6, 15, 16, 64, Border::Double, session.attrs->formBorder, session.attrs->formBody},
+                      .firstRow = 1};
+  messageBox(desktop, spec, {kProgramTitle}, kFiveSecondsMs);
+}
+
+void drawFrame(EditorSession& session) {
+  Desktop& desktop = session.desktop;
+  Window* titleBar = desktop.openWindow({0, 0, 0, kScreenCols - 1, Border::None, kTitleBarAttr, kTitleBarAttr});
+  if (titleBar == nullptr) kitFailure(desktop);
+  std::string title = strprintf(" %s ", kProgramTitle);
+  titleBar->print(0, (kScreenCols - static_cast<int>(title.size())) / 2, title);
+  if (desktop.openWindow({6, 15, 18, 70, Border::None, session.attrs->backdrop, session.attrs->backdrop}) == nullptr) {
+    kitFailure(desktop);
+  }
+  session.statusWindow = desktop.openWindow({23, 0, 24, kScreenCols - 1, Border::None, kStatusAttr, kStatusAttr});
+  if (session.statusWindow == nullptr) kitFailure(desktop);
+}
+
+void askToSave(EditorSession& session) {
+  session.statusWindow->clear();
+  Answer answer = askYesNo(session, {"Save new configuration?"}, true, {9, 24, 14, 56});
+  if (answer != Answer::Yes) return;
+  if (auto error = saveEditorConfig(session.configDirectory, session.config)) {
+    editorFatalError(session.desktop, 10, *error);
+  }
+}
+
+void runEditor(EditorSession& session) {
+  loadConfiguration(session);
+  showTitleBox(session);
+  drawFrame(session);
+  runMainMenu(session);
+  askToSave(session);
+}
+
+}  // namespace
+
+int runOrvconf(const std::vector<std::string>& args, Display& display) {
+  installBreakHandler();  // Ctrl-C only raises a flag nobody here waits for
+  CommandLine options = parseCommandLine(args);
+  if (!options.carryOn) return 0;
+
+  bool tooSmall = false;
+  Screen* screen = display.open(tooSmall);
+  if (screen == nullptr) {
+    if (tooSmall) consoleErr("ORVCONF needs a screen of at least 80 columns and 25 lines.\n");
+    consoleOut(strprintf("Fatal Error!\n\n%s\n", fatalErrorMessage(1).c_str()));
+    return 1;
+  }
+  int status = 0;
+  std::string lastLines;
+  {
+    Desktop desktop(*screen);
+    EditorSession session(desktop);
+    bool mono = options.forceMono || (!screen->hasColours() && !options.forceColour);
+    session.attrs = mono ? &monochromeAttributes() : &colourAttributes();
+    session.configDirectory = configDirectoryFromEnvironment();
+    desktop.showCursor(false);
+    try {
+      runEditor(session);
+    } catch (const EditorFatal& fatal) {
+      status = fatal.code;
+      lastLines = strprintf("Fatal Error!\n\n%s\n", fatal.message.c_str());
+    }
+    desktop.closeAllWindows();
+    desktop.showCursor(true);
+  }
+  display.close();
+  if (!lastLines.empty()) consoleOut(lastLines);
+  return status;
+}
+
+}  // namespace orv::editor

@@ -1,0 +1,209 @@
+#include "msgbase/message_base.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+
+#include "foundation/bytes.h"
+#include "foundation/errors.h"
+#include "foundation/startup.h"
+#include "msgbase/message_text.h"
+#include "platform/clock.h"
+
+namespace orv {
+namespace {
+
+constexpr double lockRetrySeconds = 15;
+
+File openBaseFile(const char* name) {
+  File file = File::open(messageBaseFile(name), File::Mode::ReadWrite);
+  if (!file.isOpen()) fatalError(ErrorCode::openFailed, name);
+  return file;
+}
+
+void writeAt(File& file, std::uint64_t offset, std::span<const std::uint8_t> bytes, const char* name) {
+  if (!file.seek(offset) || !file.writeAll(bytes)) fatalError(ErrorCode::writeFailed, name);
+}
+
+void writeAtEnd(File& file, std::span<const std::uint8_t> bytes, const char* name) {
+  auto size = file.size();
+  if (!size) fatalError(ErrorCode::writeFailed, name);
+  writeAt(file, *size, bytes, name);
+}
+
+// The decimal number at the start of a part; reading stops at the first non-digit.
+int leadingNumber(const std::string& part) {
+  int value = 0;
+  for (char c : part) {
+    if (c < '0' || c > '9') break;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+std::vector<int> numberParts(const std::string& text, char separator) {
+  std::vector<int> parts;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t end = text.find(separator, start);
+    parts.push_back(leadingNumber(text.substr(start, end == std::string::npos ? std::string::npos : end - start)));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  parts.resize(std::max<std::size_t>(parts.size(), 3), 0);
+  return parts;
+}
+
+// Posting time of a header as local time: two-digit years 80-99 are 19xx, 00-79 are 20xx.
+std::time_t postedMoment(const MessageHeader& header) {
+  std::vector<int> date = numberParts(header.postDate.text(), '-');
+  std::vector<int> time = numberParts(header.postTime.text(), ':');
+  std::tm fields{};
+  fields.tm_mon = date[0] - 1;
+  fields.tm_mday = date[1];
+  int year = date[2] % 100;
+  fields.tm_year = year >= 80 ? year : year + 100;
+  fields.tm_hour = time[0];
+  fields.tm_min = time[1];
+  fields.tm_isdst = -1;
+  return makeLocalTime(fields);
+}
+
+}  // namespace
+
+std::string messageBaseFile(const std::string& fileName) {
+  return resolvePath(joinPath(fieldText(config().messageBasePath), fileName));
+}
+
+MessageBase openMessageBase() {
+  MessageBase base;
+  base.index = openBaseFile(indexFileName);
+  base.headers = openBaseFile(headerFileName);
+  base.toIndex = openBaseFile(toIndexFileName);
+  base.text = openBaseFile(textFileName);
+  base.info = openBaseFile(infoFileName);
+  MessageBaseInfo::Bytes bytes{};
+  long got = base.info.read(bytes.data(), bytes.size());
+  if (got < 0) fatalError(ErrorCode::readFailed, infoFileName);
+  base.baseInfo = MessageBaseInfo::decode(bytes);
+  base.info.seek(0);
+  return base;
+}
+
+double steadySeconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool lockMessageBase(MessageBase& base, const LockClock& clock) {
+  double started = clock();
+  for (;;) {
+    if (base.info.tryLockByte(MessageBaseInfo::lockOffset)) return true;
+    switch (base.info.errorNumber()) {
+      case EAGAIN:
+#if EACCES != EAGAIN
+      case EACCES:
+#endif
+        if (clock() - started >= lockRetrySeconds) return false;
+        sleepMilliseconds(10);
+        break;
+      case EINVAL:
+      case ENOSYS:
+#if EOPNOTSUPP != ENOTSUP
+      case EOPNOTSUPP:
+#endif
+      case ENOTSUP:
+        return true;  // no locking on this file system: the base is used without it
+      default:
+        return false;
+    }
+  }
+}
+
+void unlockMessageBase(MessageBase& base) { base.info.unlockByte(MessageBaseInfo::lockOffset); }
+
+void lockMessageBaseOrFail(MessageBase& base) {
+  if (!lockMessageBase(base)) fatalError(ErrorCode::lockFailed, infoFileName);
+}
+
+bool messageBaseHasHeaders() {
+  auto size = fileSize(messageBaseFile(headerFileName));
+  return size && *size >= MessageHeader::size;
+}
+
+bool enoughSpaceForCopy(const MessageBase& base) {
+  std::uint64_t total = 0;
+  for (const File* file : {&base.headers, &base.text, &base.index, &base.toIndex, &base.info}) {
+    total += file->size().value_or(0);
+  }
+  return freeSpace(fieldText(config().messageBasePath)) > total + 2048;
+}
+
+void removeNewMailLists() {
+  removeFile(messageBaseFile(echomailListFileName));
+  removeFile(messageBaseFile(netmailListFileName));
+}
+
+MessageHeader appendMessage(MessageBase& base, std::string text, const MessageHeader& fields,
+                            AppendLocking locking) {
+  std::erase(text, '\n');
+  MessageBaseInfo& info = base.baseInfo;
+  info.highMsg = static_cast<std::uint16_t>(info.highMsg + 1);
+  // Only boards 1 to 200 have counters.
+  if (fields.board >= 1 && fields.board <= maxBoards) {
+    ++info.activeMsgs[fields.board - 1];
+    ++info.totalActive;
+  }
+
+  MessageIndexEntry index{static_cast<std::int16_t>(info.highMsg), fields.board};
+  ToIndexEntry to;
+  to.whoTo.setText(fields.whoTo.text());
+
+  // The text starts at the first whole block behind what the file holds.
+  auto textBytes = base.text.size();
+  if (!textBytes) fatalError(ErrorCode::writeFailed, textFileName);
+  std::uint64_t startBlock = (*textBytes + TextBlock::size - 1) / TextBlock::size;
+  std::vector<TextBlock> blocks = splitIntoTextBlocks(text);
+  // A block number must fit the 16 bits of the header, or the header would point at
+  // another message's text.
+  if (startBlock + blocks.size() > 0x10000) fatalError(ErrorCode::writeFailed, textFileName);
+
+  MessageHeader header = fields;
+  header.msgNum = info.highMsg;
+  header.startBlock = static_cast<std::uint16_t>(startBlock);
+  header.numBlocks = static_cast<std::uint16_t>(blocks.size());
+
+  std::vector<std::uint8_t> textData;
+  textData.reserve(blocks.size() * TextBlock::size);
+  for (const auto& block : blocks) {
+    auto bytes = block.encode();
+    textData.insert(textData.end(), bytes.begin(), bytes.end());
+  }
+
+  auto writeText = [&] {
+    if (!textData.empty()) writeAt(base.text, startBlock * TextBlock::size, textData, textFileName);
+  };
+  auto writeRecords = [&] {
+    writeAtEnd(base.headers, header.encode(), headerFileName);
+    writeAtEnd(base.index, index.encode(), indexFileName);
+    writeAtEnd(base.toIndex, to.encode(), toIndexFileName);
+    writeAt(base.info, 0, info.encode(), infoFileName);
+  };
+
+  lockMessageBaseOrFail(base);
+  writeText();
+  if (locking == AppendLocking::textThenRecords) {
+    unlockMessageBase(base);
+    lockMessageBaseOrFail(base);
+  }
+  writeRecords();
+  unlockMessageBase(base);
+  return header;
+}
+
+int messageAgeDays(const MessageHeader& header) {
+  auto days = (static_cast<std::int64_t>(currentTime()) - static_cast<std::int64_t>(postedMoment(header))) / 86400;
+  return static_cast<std::int16_t>(days);
+}
+
+}  // namespace orv

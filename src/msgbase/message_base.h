@@ -1,0 +1,66 @@
+#pragma once
+// The shared routines that open, lock, measure and extend the Hudson message base in
+// ConfigRecord.messageBasePath.
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "msgbase/records.h"
+#include "platform/files.h"
+
+namespace orv {
+
+// messageBasePath joined with a base file name, found whatever its case.
+std::string messageBaseFile(const std::string& fileName);
+
+// The five open files of the base and the counters read when it was opened.
+struct MessageBase {
+  File index;
+  File headers;
+  File toIndex;
+  File text;
+  File info;
+  MessageBaseInfo baseInfo;
+};
+
+// Opens MSGIDX, MSGHDR, MSGTOIDX, MSGTXT and MSGINFO (in that order) for reading and
+// writing without creating them, and reads the counters; a file that cannot be opened is
+// fatal (247 with its bare name). A short MSGINFO.BBS reads as zeros where it ends.
+MessageBase openMessageBase();
+
+// Seconds on a clock that only moves forward; tests pass one of their own.
+using LockClock = std::function<double()>;
+double steadySeconds();
+
+// Takes the lock byte of MSGINFO.BBS, trying again for up to 15 seconds while another
+// program holds it. True when taken or when the file system has no locks; false otherwise.
+bool lockMessageBase(MessageBase& base, const LockClock& clock = steadySeconds);
+void unlockMessageBase(MessageBase& base);
+// lockMessageBase, ending the run with 242 and "MSGINFO.BBS" when the lock is not had.
+void lockMessageBaseOrFail(MessageBase& base);
+
+// True when MSGHDR.BBS exists and holds at least one whole header.
+bool messageBaseHasHeaders();
+
+// True when the file system of the base has more room than the five files plus 2048 bytes.
+bool enoughSpaceForCopy(const MessageBase& base);
+
+// Deletes ECHOMAIL.BBS and NETMAIL.BBS; missing files are fine.
+void removeNewMailLists();
+
+// Which writes of an append run under the base lock.
+enum class AppendLocking {
+  wholeAppend,      // text, header, indexes and counters under one lock
+  textThenRecords,  // the text under one lock, then header, indexes and counters under another
+};
+
+// Adds one message at the end of the base. `fields` supplies addresses, attributes, board,
+// date, time and names; the message number, text blocks and counters are filled in here.
+// Line feeds are dropped from the text. Returns the header as written.
+MessageHeader appendMessage(MessageBase& base, std::string text, const MessageHeader& fields,
+                            AppendLocking locking);
+
+// Whole days between the posting time of the header and now, cut toward zero.
+int messageAgeDays(const MessageHeader& header);
+
+}  // namespace orv

@@ -1,0 +1,168 @@
+#include "tui/curses_screen.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <thread>
+#include <string>
+
+#include "tui/keys.h"
+
+// Last, and without its function-like macros, so that names such as clear() and move() stay ours.
+#define NCURSES_NOMACROS
+#include <curses.h>
+
+namespace orv::tui {
+
+namespace {
+
+// CGA colour numbers 0 to 7 in curses order.
+constexpr std::array<short, 8> kCgaToCurses = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
+                                               COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+chtype lineDrawing(uint8_t ch) {
+  switch (ch) {
+    case 0xDA: case 0xC9: return ACS_ULCORNER;
+    case 0xBF: case 0xBB: return ACS_URCORNER;
+    case 0xC0: case 0xC8: return ACS_LLCORNER;
+    case 0xD9: case 0xBC: return ACS_LRCORNER;
+    case 0xC4: case 0xCD: return ACS_HLINE;
+    case 0xB3: case 0xBA: return ACS_VLINE;
+    case 0xFB: return ACS_DIAMOND;  // check mark
+    case 0xB0: case 0xB1: case 0xB2: return ACS_CKBOARD;
+    case 0xDB: return ACS_BLOCK;
+    default: return 0;
+  }
+}
+
+class CursesScreen : public Screen {
+ public:
+  explicit CursesScreen(SCREEN* terminal) : terminal_(terminal) {
+    colours_ = has_colors();
+    if (colours_) {
+      start_color();
+      use_default_colors();
+      bright_ = COLORS >= 16;
+    }
+    cbreak();
+    noecho();
+    nonl();
+    raw();
+    keypad(stdscr, TRUE);
+    set_escdelay(25);
+  }
+  ~CursesScreen() override {
+    curs_set(1);
+    endwin();
+    delscreen(terminal_);
+  }
+
+  void put(int row, int col, uint8_t ch, uint8_t attr) override {
+    chtype glyph = lineDrawing(ch);
+    if (glyph == 0) glyph = ch >= 32 && ch < 127 ? ch : (ch == 0 ? ' ' : '?');
+    mvwaddch(stdscr, row, col, glyph | attributes(attr));
+  }
+  void flush() override { wrefresh(stdscr); }
+
+  int readKey(int timeoutMs) override {
+    wrefresh(stdscr);
+    wtimeout(stdscr, timeoutMs < 0 ? -1 : timeoutMs);
+    for (;;) {
+      int key = wgetch(stdscr);
+      if (key == ERR && timeoutMs >= 0) return KeyTimeout;
+      if (key == ERR) {
+        // The terminal is gone: answer Esc so that every dialog unwinds, without spinning.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return KeyEsc;
+      }
+      if (int mapped = mapKey(key); mapped != 0) return mapped;
+    }
+  }
+  void discardTypeAhead() override { flushinp(); }
+  void beep() override { ::beep(); }
+  void showCursor(bool visible) override { curs_set(visible ? 1 : 0); }
+  void moveCursor(int row, int col) override { wmove(stdscr, row, col); }
+  bool hasColours() const override { return colours_; }
+
+ private:
+  static int mapKey(int key) {
+    switch (key) {
+      case KEY_UP: return KeyUp;
+      case KEY_DOWN: return KeyDown;
+      case KEY_LEFT: return KeyLeft;
+      case KEY_RIGHT: return KeyRight;
+      case KEY_HOME: return KeyHome;
+      case KEY_END: return KeyEnd;
+      case KEY_PPAGE: return KeyPgUp;
+      case KEY_NPAGE: return KeyPgDn;
+      case KEY_IC: return KeyIns;
+      case KEY_DC: return KeyDel;
+      case KEY_BACKSPACE: case 127: return KeyBackspace;
+      case KEY_ENTER: case '\n': case '\r': return KeyEnter;
+      case KEY_RESIZE: return 0;
+      default: break;
+    }
+    if (key >= KEY_F(1) && key <= KEY_F(10)) return KeyF1 + (key - KEY_F(1));
+    if (key >= 0 && key <= 255) return key;
+    return 0;
+  }
+
+  chtype attributes(uint8_t attr) {
+    int fg = attr & 0x07, bg = (attr >> 4) & 0x07;
+    bool brightFg = (attr & 0x08) != 0, brightBg = (attr & 0x80) != 0;
+    if (!colours_) {
+      chtype result = bg != 0 && fg == 0 ? A_REVERSE : A_NORMAL;
+      if (brightFg) result |= A_BOLD;
+      return result;
+    }
+    short fgColour = kCgaToCurses[static_cast<size_t>(fg)];
+    short bgColour = kCgaToCurses[static_cast<size_t>(bg)];
+    chtype extra = A_NORMAL;
+    if (brightFg) {
+      if (bright_) fgColour = static_cast<short>(fgColour + 8); else extra |= A_BOLD;
+    }
+    if (brightBg && bright_) bgColour = static_cast<short>(bgColour + 8);
+    return COLOR_PAIR(pairFor(fgColour, bgColour)) | extra;
+  }
+
+  short pairFor(short fg, short bg) {
+    int key = fg * 16 + bg;
+    if (pairs_[static_cast<size_t>(key)] != 0) return pairs_[static_cast<size_t>(key)];
+    if (nextPair_ >= COLOR_PAIRS) return 0;
+    init_pair(nextPair_, fg, bg);
+    pairs_[static_cast<size_t>(key)] = nextPair_;
+    return nextPair_++;
+  }
+
+  SCREEN* terminal_;
+  bool colours_ = false;
+  bool bright_ = false;
+  std::array<short, 256> pairs_{};
+  short nextPair_ = 1;
+};
+
+}  // namespace
+
+std::unique_ptr<Screen> openTerminalScreen(bool& tooSmall, std::string& problem) {
+  tooSmall = false;
+  if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
+    problem = "not a terminal";
+    return nullptr;
+  }
+  SCREEN* terminal = newterm(nullptr, stdout, stdin);
+  if (terminal == nullptr) {
+    problem = "terminal cannot be used";
+    return nullptr;
+  }
+  if (LINES < kScreenRows || COLS < kScreenCols) {
+    problem = "terminal has " + std::to_string(COLS) + "x" + std::to_string(LINES);
+    tooSmall = true;
+    endwin();
+    delscreen(terminal);
+    return nullptr;
+  }
+  return std::make_unique<CursesScreen>(terminal);
+}
+
+}  // namespace orv::tui

@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+
+namespace orv::tui {
+
+inline constexpr int kScreenRows = 25;
+inline constexpr int kScreenCols = 80;
+
+// One back end of the window kit: a real terminal or the virtual screen of the tests.
+// Cells hold a code page 437 byte and a CGA attribute (low nibble foreground, high nibble
+// background).
+class Screen {
+ public:
+  virtual ~Screen() = default;
+  virtual void put(int row, int col, uint8_t ch, uint8_t attr) = 0;
+  virtual void flush() = 0;
+  // Waits for a key; timeoutMs < 0 waits for ever. Returns KeyTimeout when the time ran out.
+  virtual int readKey(int timeoutMs) = 0;
+  // Throws away keys typed ahead.
+  virtual void discardTypeAhead() = 0;
+  virtual void beep() = 0;
+  virtual void showCursor(bool visible) = 0;
+  virtual void moveCursor(int row, int col) = 0;
+  virtual bool hasColours() const = 0;
+};
+
+}  // namespace orv::tui

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "orvconf_bench.h"
+
+namespace orv::editor {
+namespace {
+
+const std::string kHelp =
+    "[  ORVEX Setup  -  Version 1.21  ]\n"
+    "\n"
+    "ORVCONF can take one of the following parameters: \n"
+    "\n"
+    "   ORVCONF /M /C /D /S /?\n"
+    "\n"
+    "where:\n"
+    "\n"
+    "       /M           Force 'mono' color set\n"
+    "       /C           Force 'color' color set\n"
+    "       /D           Force direct screen writes\n"
+    "       /S           Force CGA snow elimination\n"
+    "       /?           This help\n"
+    "\n";
+
+TEST(OrvconfCommandLine, HelpAndInvalidArgumentsEndWithStatusZero) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      {{"/?"}, kHelp},
+      {{"-?"}, kHelp},
+      {{"?"}, kHelp},
+      {{"?what"}, kHelp},
+      {{"/Q"}, kHelp},
+      {{"/q"}, kHelp},
+      {{"/"}, kHelp},
+      {{"/M", "/X"}, kHelp},
+      {{"x"}, "  Invalid command line parameter : x\n  Type ORVCONF /? for help.\n"},
+      {{"/C", "mono"}, "  Invalid command line parameter : mono\n  Type ORVCONF /? for help.\n"},
+  };
+  for (const auto& c : cases) {
+    OrvconfBench bench;
+    auto run = bench.run("", c.args);
+    EXPECT_EQ(run.status, 0) << c.args.back();
+    EXPECT_EQ(run.out, c.out) << c.args.back();
+    EXPECT_EQ(run.screen->image().line(0), std::string(80, ' ')) << "nothing drawn";
+    EXPECT_FALSE(bench.dir.exists("ORVEX.CF"));
+  }
+}
+
+TEST(OrvconfDisplay, NoUsableDisplayIsFatalErrorOne) {
+  for (bool tooSmall : {false, true}) {
+    tui::VirtualScreen screen;
+    VirtualDisplay display(screen, false, tooSmall);
+    ConsoleCapture capture;
+    EXPECT_EQ(runOrvconf({}, display), 1);
+    EXPECT_EQ(capture.out(), "Fatal Error!\n\nDelete the configuration files and start again!\n");
+    EXPECT_EQ(capture.err(), tooSmall ? "ORVCONF needs a screen of at least 80 columns and 25 lines.\n" : "");
+  }
+}
+
+TEST(OrvconfDisplay, CursorHiddenWhileRunningAndGivenBackAtTheEnd) {
+  OrvconfBench bench;
+  tui::VirtualScreen screen("{Timeout}{Esc}n");
+  VirtualDisplay display(screen);
+  EXPECT_EQ(runOrvconf({}, display), 0);
+  EXPECT_TRUE(screen.cursorVisible());
+  EXPECT_TRUE(display.closed);
+  auto run = bench.run("{Timeout}{Esc}n");
+  EXPECT_EQ(run.screen->image().line(0), std::string(80, ' '));  // every window closed
+}
+
+}  // namespace
+}  // namespace orv::editor

@@ -1,0 +1,125 @@
+// Starts the real orvconf in a detached tmux session of 80x25, types through the menus to the
+// save question and checks the file it writes.
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "fresh_file.h"
+#include "platform/environment.h"
+#include "platform/files.h"
+#include "support/temp_dir.h"
+
+namespace orv::editor {
+namespace {
+
+std::string findInPath(const std::string& program) {
+  std::string path = getEnv("PATH").value_or("/usr/bin:/bin");
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find(':', start);
+    if (end == std::string::npos) end = path.size();
+    std::string candidate = path.substr(start, end - start) + "/" + program;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return {};
+}
+
+// The programs are built beside the test executables.
+std::string buildDirectory() {
+  if (auto dir = getEnv("ORV_BUILD_DIR")) return *dir;
+  char self[4096];
+  ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  return length > 0 ? directoryOf(std::string(self, static_cast<size_t>(length))) : std::string(".");
+}
+
+class TmuxSession {
+ public:
+  TmuxSession(std::string tmux, const TempDir& dir)
+      : tmux_(std::move(tmux)), socket_("orvconf-e2e-" + std::to_string(getpid())), capture_(dir.file("screen.txt")) {}
+  ~TmuxSession() { tmux({"kill-server"}); }
+
+  int tmux(std::vector<std::string> args) {
+    args.insert(args.begin(), {tmux_, "-f", "/dev/null", "-L", socket_});
+    return runProgram(args);
+  }
+  bool start(const std::vector<std::string>& command) {
+    std::vector<std::string> args = {"new-session", "-d", "-s", "e2e", "-x", "80", "-y", "25"};
+    args.insert(args.end(), command.begin(), command.end());
+    return tmux(args) == 0;
+  }
+  std::string screen() {
+    if (tmux({"capture-pane", "-t", "e2e", "-b", "orvscreen"}) != 0) return {};
+    if (tmux({"save-buffer", "-b", "orvscreen", capture_}) != 0) return {};
+    auto bytes = readWholeFile(capture_);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+  }
+  void keys(const std::string& key) { tmux({"send-keys", "-t", "e2e", key}); }
+  bool running() { return tmux({"has-session", "-t", "e2e"}) == 0; }
+
+  // Polls for at most ten seconds.
+  bool waitFor(const std::function<bool()>& condition) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (condition()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  bool waitForText(const std::string& text) {
+    return waitFor([&] { return screen().find(text) != std::string::npos; });
+  }
+  bool waitForTextGone(const std::string& text) {
+    return waitFor([&] { return screen().find(text) == std::string::npos; });
+  }
+
+ private:
+  std::string tmux_, socket_, capture_;
+};
+
+TEST(OrvconfTerminal, MenusToTheSaveQuestionInTmux) {
+  std::string tmux = findInPath("tmux");
+  if (tmux.empty()) GTEST_SKIP() << "tmux is not installed";
+  std::string program = buildDirectory() + "/orvconf";
+  ASSERT_TRUE(isRegularFile(program)) << program;
+
+  TempDir dir;
+  dir.makeDirectory("config");
+  TmuxSession session(tmux, dir);
+  auto before = static_cast<uint32_t>(time(nullptr));
+  ASSERT_TRUE(session.start({"env", "-u", "FD", "TERM=screen", "ORVEX=" + dir.file("config"), program}));
+
+  ASSERT_TRUE(session.waitForText("ORVEX Setup  -  Version 1.21")) << session.screen();
+  session.keys("Enter");  // ends the title box
+  ASSERT_TRUE(session.waitForText("[MAIN]")) << session.screen();
+  ASSERT_TRUE(session.waitForText("Specify general system information")) << session.screen();
+  session.keys("g");
+  ASSERT_TRUE(session.waitForText("[GENERAL]")) << session.screen();
+  session.keys("s");
+  ASSERT_TRUE(session.waitForText("is not available in this build.")) << session.screen();
+  session.keys("Enter");
+  ASSERT_TRUE(session.waitForTextGone("is not available")) << session.screen();
+  session.keys("Escape");
+  ASSERT_TRUE(session.waitForTextGone("[GENERAL]")) << session.screen();
+  session.keys("x");
+  ASSERT_TRUE(session.waitForText("Save new configuration?")) << session.screen();
+  EXPECT_FALSE(dir.exists("config/ORVEX.CF"));
+  session.keys("y");
+  ASSERT_TRUE(session.waitFor([&] { return !session.running(); })) << session.screen();
+  auto after = static_cast<uint32_t>(time(nullptr));
+
+  ASSERT_TRUE(dir.exists("config/ORVEX.CF"));
+  std::vector<uint8_t> written = dir.readBytes("config/ORVEX.CF");
+  ASSERT_EQ(written.size(), 14620u);
+  uint32_t stamp = written[1449] | written[1450] << 8 | written[1451] << 16 | static_cast<uint32_t>(written[1452]) << 24;
+  EXPECT_GE(stamp, before);
+  EXPECT_LE(stamp, after);
+  EXPECT_EQ(written, expectedFreshFile(false, stamp));
+}
+
+}  // namespace
+}  // namespace orv::editor
