@@ -44,9 +44,10 @@ std::vector<std::uint8_t> encodeAll(const std::vector<Record>& records, Encode e
 
 }  // namespace
 
-SystemBuilder::SystemBuilder(SampleSystem& system) : root_(system.dir.path()), config_(system.config) {}
+SystemBuilder::SystemBuilder(SampleSystem& system) : configDir_(system.dir.file("config")), config_(system.config) {}
 
-SystemBuilder::SystemBuilder(std::string root, ConfigRecord& config) : root_(std::move(root)), config_(config) {}
+SystemBuilder::SystemBuilder(std::string configDir, ConfigRecord& config)
+    : configDir_(std::move(configDir)), config_(config) {}
 
 FidoAddress SystemBuilder::address(const std::string& text) {
   std::string rest = text;

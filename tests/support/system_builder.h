@@ -52,8 +52,8 @@ class SystemBuilder {
  public:
   // Writes into the sample system of a test and its configuration record.
   explicit SystemBuilder(SampleSystem& system);
-  // Writes into the system laid out under root (see layOutSampleSystem) with this record.
-  SystemBuilder(std::string root, ConfigRecord& config);
+  // Writes into the configuration directory configDir with this record.
+  SystemBuilder(std::string configDir, ConfigRecord& config);
 
   // The system's own addresses, the primary first.
   SystemBuilder& addresses(std::initializer_list<std::string> list);
@@ -75,14 +75,14 @@ class SystemBuilder {
   std::vector<AreaIndexEntry> readIndexEntries() const;
   std::vector<NodeRecord> readNodeRecords() const;
 
-  std::string configPath(const std::string& fileName) const { return root_ + "/config/" + fileName; }
+  std::string configPath(const std::string& fileName) const { return configDir_ + "/" + fileName; }
 
   static AreaRecord makeAreaRecord(const AreaSpec& spec);
   static NodeRecord makeNodeRecord(const NodeSpec& spec);
   static FidoAddress address(const std::string& text);
 
  private:
-  std::string root_;
+  std::string configDir_;
   ConfigRecord& config_;
   std::vector<AreaRecord> records_;
   std::vector<AreaIndexEntry> entries_;
