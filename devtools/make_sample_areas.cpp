@@ -4,6 +4,7 @@
 // the system's addresses and a statistics period that began a week ago; ORVEX.AR, ORVEX.AX and
 // ORVEX.ND are written anew. The areas carry traffic counters for STAT and export lists with
 // none, one and several links for NOLINK.
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -33,8 +34,19 @@ int main(int argc, char** argv) {
     }
     config = orv::decodeConfigRecord(bytes);
   } else {
+    // The layout of the sample system: its directories beside the configuration directory.
     std::filesystem::create_directories(configDir);
+    std::filesystem::path root = std::filesystem::weakly_canonical(configDir / "..");
     config = orv::freshConfigRecord(false);
+    orv::setFieldText(config.sysopName, "Joe Sysop");
+    auto directory = [&](const char* name, std::array<char, 80>& field) {
+      std::filesystem::create_directories(root / name);
+      orv::setFieldText(field, (root / name).string());
+    };
+    directory("netmail", config.netmailPath);
+    directory("inbound", config.inboundPath);
+    directory("outbound", config.outboundPath);
+    directory("msgbase", config.messageBasePath);
     orv::setFieldText(config.logFileName, std::filesystem::weakly_canonical(configDir / "orvex.log").string());
   }
   config.statsResetTime = static_cast<std::uint32_t>(orv::currentTime() - 7 * 24 * 3600);
