@@ -145,8 +145,16 @@ ConfigRecord freshConfigRecord(bool fdEnvironmentSet) {
     setFieldText(r.domains[6 + i].name, "SIGnet");
     r.domains[6 + i].zone = static_cast<std::uint16_t>(24 + i);
   }
-  r.productCodes = {0x1A, 0x29, 0x35, 0x3F, 0, 0, 0, 0, 0, 0};
+  r.productCodes = freshProductCodes;
   return r;
+}
+
+bool configVersionAccepted(const ConfigRecord& record) {
+  return record.versionMajor == 1 || record.versionMinor >= 19;
+}
+
+void upgradeConfigRecord(ConfigRecord& record) {
+  if (record.versionMinor == 20) record.productCodes = freshProductCodes;
 }
 
 void stampCurrentVersion(ConfigRecord& record) {

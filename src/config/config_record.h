@@ -105,6 +105,13 @@ void writeRoutePattern(ByteWriter& out, const RoutePattern& pattern);
 
 // The record of a system that has no ORVEX.CF yet.
 ConfigRecord freshConfigRecord(bool fdEnvironmentSet);
+// A stored record is refused only when its major number is not 1 and its minor number is
+// below 19; a major number of 1 is accepted whatever its minor number.
+bool configVersionAccepted(const ConfigRecord& record);
+// Brings an accepted record up to date: records of minor number 20 get the fresh product codes.
+void upgradeConfigRecord(ConfigRecord& record);
+// The product codes of a fresh record: 1A, 29, 35, 3F and six zeros.
+constexpr std::array<std::uint8_t, 10> freshProductCodes{0x1A, 0x29, 0x35, 0x3F, 0, 0, 0, 0, 0, 0};
 // Every writer stamps the record with the current format version 1.21.
 void stampCurrentVersion(ConfigRecord& record);
 

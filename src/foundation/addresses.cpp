@@ -120,6 +120,7 @@ bool isOwnAddress(std::uint16_t net, std::uint16_t node, std::uint16_t point) {
 
 bool hasSeveralZones() {
   const auto& own = config().addresses;
+  if (own[0].zone == 0) return false;
   for (std::size_t i = 1; i < own.size() && own[i].zone != 0; ++i)
     if (own[i].zone != own[0].zone) return true;
   return false;

@@ -23,6 +23,9 @@ enum class ErrorCode : std::uint8_t {
   diskSpace = 254,
 };
 
+// Logged at level 254 when the break flag stops a command; not fatal.
+constexpr const char* abortedByUserText = "Aborted by user!";
+
 // The fixed message of a code ("Error opening this file ->" for 247 and so on).
 const char* errorMessage(ErrorCode code);
 

@@ -20,7 +20,6 @@ const char* const weekdayNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "S
 const char* const programTag = "ORVE";
 
 File logFile;
-char separator = ':';
 
 std::tm now() { return localTime(currentTime()); }
 
@@ -39,11 +38,13 @@ std::string logDate() {
 
 std::string logTime() {
   std::tm t = now();
+  char separator = timeSeparator();
   return strprintf("%02d%c%02d%c%02d", t.tm_hour, separator, t.tm_min, separator, t.tm_sec);
 }
 
 std::string logStamp() {
   std::tm t = now();
+  char separator = timeSeparator();
   return strprintf("%02u %s %02u%c%02u%c%02u", static_cast<unsigned>(t.tm_mday), monthNames[t.tm_mon],
                    static_cast<unsigned>(t.tm_hour), separator, static_cast<unsigned>(t.tm_min), separator,
                    static_cast<unsigned>(t.tm_sec));
@@ -59,7 +60,6 @@ bool logIsOpen() { return logFile.isOpen(); }
 
 void openLog(const std::string& title) {
   std::string path = fieldText(config().logFileName);
-  separator = timeSeparator();
   if (path.empty()) return;  // no log file configured: messages reach the screen only
   bool existed = isRegularFile(path);
   logFile = File::open(path, File::Mode::Append);

@@ -31,7 +31,7 @@ void setSeveralZones(bool several) { zonesFlag = several; }
 void prepareEnvironment() {
   installBreakHandler();
   directory.clear();
-  if (auto value = getEnv("ORVEX")) directory = value->substr(0, 79);
+  if (auto value = getEnv("ORVEX")) directory = *value;
   if (!directory.empty()) {
     if (directory.back() != '/') directory += '/';
     if (!isDirectory(directory)) directory.clear();

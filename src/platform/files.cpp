@@ -102,9 +102,9 @@ bool removeFile(const std::string& path) { return unlink(resolvePath(path).c_str
 
 bool renameNoReplace(const std::string& from, const std::string& to) {
   std::string source = resolvePath(from);
+  // A target that exists under another case resolves to that name, so the kernel refuses it
+  // as it refuses an exact match; a missing target keeps the name the caller gave.
   std::string target = resolvePath(to);
-  // The target may differ from an existing name only by case: DOS would refuse that too.
-  if (target != to && source != target) return false;
   constexpr unsigned noReplace = 1;  // RENAME_NOREPLACE
   return syscall(SYS_renameat2, AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), noReplace) == 0;
 }
@@ -315,6 +315,8 @@ ReplaceResult replaceFileAtomically(const std::string& path, std::span<const std
   if (directoryOf(target).empty()) temporary = "." + fileNameOf(target) + ".new-" + std::to_string(getpid());
   File file = File::open(temporary, File::Mode::Create);
   if (!file.isOpen()) return ReplaceResult::CreateFailed;
+  struct stat old {};
+  if (stat(target.c_str(), &old) == 0) fchmod(file.descriptor(), old.st_mode & 07777);  // keep the sysop's modes
   bool written = file.writeAll(bytes) && file.sync();
   if (!file.close() || !written) {
     unlink(temporary.c_str());
@@ -325,6 +327,19 @@ ReplaceResult replaceFileAtomically(const std::string& path, std::span<const std
     return ReplaceResult::WriteFailed;
   }
   return ReplaceResult::Ok;
+}
+
+std::vector<std::string> splitTextLines(std::string_view bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\r' && bytes[i] != '\n') continue;
+    lines.emplace_back(bytes.substr(start, i - start));
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < bytes.size()) lines.emplace_back(bytes.substr(start));
+  return lines;
 }
 
 }  // namespace orv

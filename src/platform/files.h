@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orv {
@@ -99,5 +100,8 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path);
 // then renames it over the target, so a crash leaves either the old or the new file whole.
 enum class ReplaceResult { Ok, CreateFailed, WriteFailed };
 ReplaceResult replaceFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
+
+// Lines of a text file's bytes, ended by CR LF, LF or CR (a last line without end counts too).
+std::vector<std::string> splitTextLines(std::string_view bytes);
 
 }  // namespace orv

@@ -1,8 +1,11 @@
 #include "tools/dispatcher.h"
 
+#include <new>
+
 #include "foundation/addresses.h"
 #include "foundation/errors.h"
 #include "foundation/format.h"
+#include "foundation/log.h"
 #include "foundation/startup.h"
 #include "foundation/text.h"
 #include "platform/console.h"
@@ -14,30 +17,68 @@ const char* const programTitle = "ORVTOOLS  -  Version 1.21";
 char letterAt(const std::string& text, std::size_t index) {
   return index < text.size() ? upperAscii(text[index]) : '\0';
 }
+
+int runOrvtools(const std::vector<std::string>& argv, const CommandSet& commands) {
+  clearScreen();
+  prepareEnvironment();
+  clearBreak();
+  loadConfig();
+  consoleErr(strprintf("[  %s  ]\n", programTitle));
+  setSeveralZones(hasSeveralZones());
+  consoleOut("\n");
+  if (argv.size() < 2) {
+    printHelp();
+    return 0;
+  }
+  CommandFunction command = selectCommand(argv[1], commands);
+  if (!command) {
+    printHelp();
+    return 0;
+  }
+  CommandContext context{argv[1], std::vector<std::string>(argv.begin() + 2, argv.end()), true};
+  int result = command(context);
+  // Follow-up runs see the same command word but no switches.
+  CommandContext chained{argv[1], {}, false};
+  if (command == commands.move && result != 0) {
+    commands.index(chained);
+  } else if (command == commands.pack) {
+    commands.index(chained);
+  } else if (command == commands.sort && result != 0) {
+    commands.index(chained);
+    commands.link(chained);
+  }
+  return saveConfig();
+}
 }  // namespace
 
-CommandFunction selectCommand(const std::string& first) {
+const CommandSet& builtInCommands() {
+  static const CommandSet commands{runImport, runIndex, runKill,    runLink, runMove, runNolink, runNotify,
+                                   runPack,   runPost,  runRecover, runSend, runSort, runStat};
+  return commands;
+}
+
+CommandFunction selectCommand(const std::string& first, const CommandSet& commands) {
   switch (letterAt(first, 0)) {
     case 'I':
-      if (letterAt(first, 1) == 'M') return runImport;
-      if (letterAt(first, 1) == 'N') return runIndex;
+      if (letterAt(first, 1) == 'M') return commands.importMail;
+      if (letterAt(first, 1) == 'N') return commands.index;
       return nullptr;
-    case 'K': return runKill;
-    case 'L': return runLink;
-    case 'M': return runMove;
+    case 'K': return commands.kill;
+    case 'L': return commands.link;
+    case 'M': return commands.move;
     case 'N':
-      if (letterAt(first, 2) == 'L') return runNolink;
-      if (letterAt(first, 2) == 'T') return runNotify;
+      if (letterAt(first, 2) == 'L') return commands.nolink;
+      if (letterAt(first, 2) == 'T') return commands.notify;
       return nullptr;
     case 'P':
-      if (letterAt(first, 1) == 'A') return runPack;
-      if (letterAt(first, 1) == 'O') return runPost;
+      if (letterAt(first, 1) == 'A') return commands.pack;
+      if (letterAt(first, 1) == 'O') return commands.post;
       return nullptr;
-    case 'R': return runRecover;
+    case 'R': return commands.recover;
     case 'S':
-      if (letterAt(first, 1) == 'E') return runSend;
-      if (letterAt(first, 1) == 'O') return runSort;
-      if (letterAt(first, 1) == 'T') return runStat;
+      if (letterAt(first, 1) == 'E') return commands.send;
+      if (letterAt(first, 1) == 'O') return commands.sort;
+      if (letterAt(first, 1) == 'T') return commands.stat;
       return nullptr;
     default: return nullptr;
   }
@@ -66,37 +107,15 @@ void printNoParameters(const char* commandWord) {
   consoleOut(strprintf("\nThe %s command takes no parameters\n\n", commandWord));
 }
 
-int orvtoolsMain(const std::vector<std::string>& argv) {
+int orvtoolsMain(const std::vector<std::string>& argv, const CommandSet& commands) {
   try {
-    clearScreen();
-    prepareEnvironment();
-    clearBreak();
-    loadConfig();
-    consoleErr(strprintf("[  %s  ]\n", programTitle));
-    setSeveralZones(hasSeveralZones());
-    consoleOut("\n");
-    if (argv.size() < 2) {
-      printHelp();
-      return 0;
+    try {
+      return runOrvtools(argv, commands);
+    } catch (const std::bad_alloc&) {
+      fatalError(ErrorCode::noMemory, "");
     }
-    CommandFunction command = selectCommand(argv[1]);
-    if (!command) {
-      printHelp();
-      return 0;
-    }
-    CommandContext context{argv[1], std::vector<std::string>(argv.begin() + 2, argv.end()), true};
-    int result = command(context);
-    CommandContext chained{argv[1], {}, false};
-    if (command == runMove && result != 0) {
-      runIndex(chained);
-    } else if (command == runPack) {
-      runIndex(chained);
-    } else if (command == runSort && result != 0) {
-      runIndex(chained);
-      runLink(chained);
-    }
-    return saveConfig();
   } catch (const ProgramExit& exit) {
+    closeLog();  // a usage exit inside a command may leave its log open
     return exit.status;
   }
 }

@@ -30,12 +30,7 @@ std::string findInPath(const std::string& program) {
 }
 
 // The programs are built beside the test executables.
-std::string buildDirectory() {
-  if (auto dir = getEnv("ORV_BUILD_DIR")) return *dir;
-  char self[4096];
-  ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  return length > 0 ? directoryOf(std::string(self, static_cast<size_t>(length))) : std::string(".");
-}
+std::string buildDirectory() { return ORV_BUILD_DIR; }
 
 class TmuxSession {
  public:

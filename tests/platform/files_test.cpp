@@ -1,4 +1,11 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "platform/files.h"
 #include "support/temp_dir.h"
@@ -13,6 +20,191 @@ TEST(ResolvePath, FindsEveryComponentWhateverItsCase) {
   EXPECT_EQ(resolvePath(dir.path() + "/HOME/JOE/NEWS.TXT"), dir.path() + "/Home/Joe/news.txt");
   EXPECT_EQ(resolvePath(dir.path() + "/home/joe/NEW.TXT"), dir.path() + "/Home/Joe/NEW.TXT");
   EXPECT_EQ(resolvePath(dir.path() + "/nothere/x.txt"), dir.path() + "/nothere/x.txt");
+  EXPECT_EQ(resolvePath(dir.path() + "/HOME/JOE/"), dir.path() + "/Home/Joe/");
+}
+
+TEST(ResolvePath, OpensAFileNamedInAnotherCase) {
+  TempDir dir;
+  dir.writeFile("msghdr.bbs", "abc");
+  File file = File::open(dir.file("MSGHDR.BBS"), File::Mode::Read);
+  ASSERT_TRUE(file.isOpen());
+  char buffer[3];
+  EXPECT_TRUE(file.readExact(buffer, 3));
+  EXPECT_EQ(std::string(buffer, 3), "abc");
+}
+
+TEST(WildcardMatch, FollowsDosRulesWithoutCase) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool matches;
+  } cases[] = {
+      {"*.MSG", "12.msg", true},   {"*.MSG", "12.MSG", true},   {"*.MSG", "12.MSGX", false},
+      {"?.MSG", "1.MSG", true},    {"?.MSG", "12.MSG", false},  {"*.*", "README", true},
+      {"NAME.*", "name", true},    {"*.PKT", "a.out", false},   {"*", "anything.at.all", true},
+      {"ORVEX.CF", "orvex.cf", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(wildcardMatch(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+}
+
+TEST(FindFiles, ListsRegularFilesMatchingWhateverTheirCase) {
+  TempDir dir;
+  dir.makeDirectory("NetMail/7.MSG");  // a directory is not a file
+  dir.writeFile("NetMail/12.msg", "x");
+  dir.writeFile("NetMail/1.MSG", "yy");
+  dir.writeFile("NetMail/notes.txt", "z");
+  auto found = findFiles(dir.file("netmail/*.MSG"));
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].name, "1.MSG");
+  EXPECT_EQ(found[0].path, dir.file("NetMail/1.MSG"));
+  EXPECT_EQ(found[0].size, 2u);
+  EXPECT_EQ(found[1].name, "12.msg");
+  EXPECT_TRUE(findFiles(dir.file("missing/*.MSG")).empty());
+}
+
+TEST(RenameNoReplace, NeverReplacesAnExistingFile) {
+  TempDir dir;
+  dir.writeFile("MSGHDR.BBS", "new");
+  dir.writeFile("MSGHDR.BAK", "old");
+  dir.writeFile("msgtxt.bak", "old text");
+  dir.writeFile("MSGTXT.BBS", "text");
+  EXPECT_FALSE(renameNoReplace(dir.file("MSGHDR.BBS"), dir.file("MSGHDR.BAK")));
+  EXPECT_FALSE(renameNoReplace(dir.file("MSGTXT.BBS"), dir.file("MSGTXT.BAK")));  // exists as msgtxt.bak
+  EXPECT_EQ(dir.readFile("MSGHDR.BAK"), "old");
+  EXPECT_EQ(dir.readFile("msgtxt.bak"), "old text");
+  EXPECT_EQ(dir.readFile("MSGTXT.BBS"), "text");
+}
+
+TEST(RenameNoReplace, RenamesIntoADirectoryNamedInAnotherCase) {
+  TempDir dir;
+  dir.makeDirectory("Base");
+  dir.writeFile("Base/msghdr.bbs", "headers");
+  EXPECT_TRUE(renameNoReplace(dir.file("BASE/MSGHDR.BBS"), dir.file("BASE/MSGHDR.BAK")));
+  EXPECT_EQ(dir.readFile("Base/MSGHDR.BAK"), "headers");
+  EXPECT_FALSE(dir.exists("Base/msghdr.bbs"));
+}
+
+TEST(CreateExclusive, FailsWhenTheNameIsTaken) {
+  TempDir dir;
+  dir.writeFile("5.msg", "existing");
+  File taken = File::open(dir.file("5.MSG"), File::Mode::CreateExclusive);
+  EXPECT_FALSE(taken.isOpen());
+  EXPECT_EQ(taken.errorNumber(), EEXIST);
+  EXPECT_EQ(dir.readFile("5.msg"), "existing");
+  File fresh = File::open(dir.file("6.MSG"), File::Mode::CreateExclusive);
+  ASSERT_TRUE(fresh.isOpen());
+  EXPECT_TRUE(fresh.writeAll(std::string("new")));
+  fresh.close();
+  EXPECT_EQ(dir.readFile("6.MSG"), "new");
+}
+
+TEST(ByteLock, IsHeldAgainstAnotherProcessUntilItEnds) {
+  TempDir dir;
+  dir.writeFile("MSGINFO.BBS", std::string(406, '\0'));
+  int toChild[2], toParent[2];
+  ASSERT_EQ(pipe(toChild), 0);
+  ASSERT_EQ(pipe(toParent), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    File file = File::open(dir.file("MSGINFO.BBS"), File::Mode::ReadWrite);
+    char answer = file.tryLockByte(407) ? 'L' : 'F';
+    (void)!write(toParent[1], &answer, 1);
+    char go = 0;
+    (void)!read(toChild[0], &go, 1);
+    _exit(0);
+  }
+  char answer = 0;
+  ASSERT_EQ(read(toParent[0], &answer, 1), 1);
+  EXPECT_EQ(answer, 'L');
+  File mine = File::open(dir.file("MSGINFO.BBS"), File::Mode::ReadWrite);
+  EXPECT_FALSE(mine.tryLockByte(407));
+  EXPECT_TRUE(mine.tryLockByte(406));  // only the one byte is locked
+  EXPECT_TRUE(mine.unlockByte(406));
+  ASSERT_EQ(write(toChild[1], "g", 1), 1);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(mine.tryLockByte(407));
+  for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]}) close(fd);
+}
+
+TEST(ByteLock, TwoOpensInOneProcessExcludeEachOther) {
+  TempDir dir;
+  dir.writeFile("MSGINFO.BBS", std::string(406, '\0'));
+  File first = File::open(dir.file("MSGINFO.BBS"), File::Mode::ReadWrite);
+  File second = File::open(dir.file("MSGINFO.BBS"), File::Mode::ReadWrite);
+  EXPECT_TRUE(first.tryLockByte(407));
+  EXPECT_FALSE(second.tryLockByte(407));
+  EXPECT_TRUE(first.unlockByte(407));
+  EXPECT_TRUE(second.tryLockByte(407));
+}
+
+// Makes every write beyond `bytes` fail (as a full disk would) while alive.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    previousHandler_ = signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, previousHandler_);
+  }
+
+ private:
+  rlimit saved_{};
+  sighandler_t previousHandler_;
+};
+
+TEST(ReplaceFileAtomically, ReplacesWholeAndKeepsTheModes) {
+  TempDir dir;
+  dir.writeFile("ORVEX.CF", "old contents");
+  chmod(dir.file("ORVEX.CF").c_str(), 0640);
+  std::vector<std::uint8_t> bytes{1, 21, 0, 7};
+  EXPECT_EQ(replaceFileAtomically(dir.file("orvex.cf"), bytes), ReplaceResult::Ok);
+  EXPECT_EQ(dir.readBytes("ORVEX.CF"), bytes);
+  struct stat info {};
+  stat(dir.file("ORVEX.CF").c_str(), &info);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  EXPECT_EQ(findFiles(dir.file("*")).size(), 1u);  // no temporary file left behind
+}
+
+TEST(ReplaceFileAtomically, AShortWriteLeavesTheOldFileWhole) {
+  TempDir dir;
+  dir.writeFile("ORVEX.CF", "old contents");
+  std::vector<std::uint8_t> bytes(5000, 0x55);
+  ReplaceResult result;
+  {
+    FileSizeLimit limit(1000);
+    result = replaceFileAtomically(dir.file("ORVEX.CF"), bytes);
+  }
+  EXPECT_EQ(result, ReplaceResult::WriteFailed);
+  EXPECT_EQ(dir.readFile("ORVEX.CF"), "old contents");
+  EXPECT_EQ(findFiles(dir.file("*")).size(), 1u);
+}
+
+TEST(ReplaceFileAtomically, ReportsADirectoryThatIsMissing) {
+  TempDir dir;
+  std::vector<std::uint8_t> bytes{1};
+  EXPECT_EQ(replaceFileAtomically(dir.file("gone/ORVEX.CF"), bytes), ReplaceResult::CreateFailed);
+}
+
+TEST(SplitTextLines, AcceptsEveryLineEnd) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\nb", {"a", "b"}},
+      {"a\rb\r", {"a", "b"}},
+      {"a\n\nb\n", {"a", "", "b"}},
+      {"a\r\n\r\nb", {"a", "", "b"}},
+      {"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(splitTextLines(c.bytes), c.lines) << c.bytes;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "foundation/bytes.h"
+#include "support/sample_config.h"
 #include "platform/break_signal.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -12,15 +13,8 @@
 
 namespace orv {
 
-SampleSystem::SampleSystem(std::time_t now) : config(freshConfigRecord(false)) {
-  for (const char* sub : {"config", "netmail", "inbound", "outbound", "msgbase"}) dir.makeDirectory(sub);
-  setFieldText(config.sysopName, "Joe Sysop");
-  config.addresses[0] = FidoAddress{2, 280, 100, 0};
-  setFieldText(config.netmailPath, netmailDir());
-  setFieldText(config.inboundPath, dir.file("inbound"));
-  setFieldText(config.outboundPath, outboundDir());
-  setFieldText(config.messageBasePath, baseDir());
-  setFieldText(config.logFileName, logPath());
+SampleSystem::SampleSystem(std::time_t now) : config(sampleConfig(dir.path())) {
+  makeSampleDirectories(dir.path());
   setenv("ORVEX", configDir().c_str(), 1);
   pinClock(now);
   setBreakFlag(false);

@@ -20,7 +20,7 @@ struct RunResult {
 class SampleSystem {
  public:
   // Directories: config/ (ORVEX, with a trailing '/'), netmail/, inbound/, outbound/, msgbase/.
-  // ORVEX.CF: a fresh record with primary address 2:280/100.0, sysop "Joe Sysop", the paths
+  // ORVEX.CF: sampleConfig() — primary address 2:280/100.0, sysop "Joe Sysop", the paths
   // above and the log file config/orvex.log; the clock is pinned to `now`.
   explicit SampleSystem(std::time_t now = defaultNow);
   ~SampleSystem();

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include "platform/break_signal.h"
+#include "platform/console.h"
+#include "platform/environment.h"
+
+namespace orv {
+namespace {
+
+// Puts the read end of a pipe holding `bytes` on standard input while alive.
+class PipedStdin {
+ public:
+  explicit PipedStdin(const std::string& bytes) {
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("pipe");
+    if (write(fds[1], bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) throw std::runtime_error("write");
+    close(fds[1]);
+    saved_ = dup(STDIN_FILENO);
+    dup2(fds[0], STDIN_FILENO);
+    close(fds[0]);
+  }
+  ~PipedStdin() {
+    dup2(saved_, STDIN_FILENO);
+    close(saved_);
+  }
+
+ private:
+  int saved_;
+};
+
+TEST(ReadKey, TakesOneByteAtATimeFromAStdinThatIsNoTerminal) {
+  PipedStdin input("yN");
+  EXPECT_EQ(readKey(), 'y');
+  EXPECT_EQ(readKey(), 'N');
+  EXPECT_EQ(readKey(), -1);
+}
+
+TEST(ConsoleCapture, CollectsBothStreamsAndFeedsKeys) {
+  ConsoleCapture capture("ab");
+  consoleOut("one\n");
+  consoleErr("two\n");
+  clearScreen();  // never a terminal while captured: nothing is written
+  EXPECT_EQ(capture.out(), "one\n");
+  EXPECT_EQ(capture.err(), "two\n");
+  EXPECT_EQ(readKey(), 'a');
+  EXPECT_EQ(readKey(), 'b');
+  EXPECT_EQ(readKey(), -1);
+}
+
+TEST(BreakSignal, SigintOnlySetsTheBreakFlag) {
+  installBreakHandler();
+  setBreakFlag(false);
+  ASSERT_FALSE(breakFlag());
+  raise(SIGINT);
+  EXPECT_TRUE(breakFlag());  // and the process is still here
+  setBreakFlag(false);
+  EXPECT_FALSE(breakFlag());
+}
+
+TEST(RunProgram, PassesArgumentsWithoutAShell) {
+  EXPECT_EQ(runProgram({"test", "a; exit 7", "=", "a; exit 7"}), 0);
+  EXPECT_EQ(runProgram({"sh", "-c", "exit 3"}), 3);
+  EXPECT_EQ(runProgram({"no-such-program-anywhere"}), -1);
+}
+
+}  // namespace
+}  // namespace orv
