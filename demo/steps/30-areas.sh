@@ -1,8 +1,10 @@
-# STAT and NOLINK: the echo areas and nodes are written by the sample-areas tool; STAT reports
-# the traffic counters and clears them, NOLINK finds areas with fewer than two links.
+# STAT and NOLINK on the echo areas of the sample system: STAT reports the traffic counters and
+# clears them, NOLINK finds areas with fewer than two links. The area files and ORVEX.CF are
+# put back as they were at the end, for the steps that follow.
 echo
 echo "=== STAT and NOLINK: echo mail statistics and areas with few links ==="
-"$BIN/make_sample_areas" "$SYS/config" || exit 1
+AREAS_SAVED=$SYS/areas-before-stat
+mkdir -p "$AREAS_SAVED" && cp "$SYS"/config/ORVEX.{CF,AR,AX,ND} "$AREAS_SAVED"/
 STATLOG=$SYS/config/ECHOSTAT.LOG
 # The report's box lines are code page 437; shown here in the terminal's character set.
 show_report() { iconv -f CP437 -t UTF-8 "$STATLOG" 2>/dev/null || cat "$STATLOG"; }
@@ -56,3 +58,4 @@ while [ $((n * 686)) -lt "$size" ]; do
   n=$((n + 1))
 done
 show "$BIN/orvtools" NOLINK
+cp "$AREAS_SAVED"/ORVEX.* "$SYS/config/" && rm -r "$AREAS_SAVED"
