@@ -17,12 +17,10 @@ int runImport(const CommandContext&) { notAvailable("IMPORT"); }
 int runKill(const CommandContext&) { notAvailable("KILL"); }
 int runLink(const CommandContext&) { notAvailable("LINK"); }
 int runMove(const CommandContext&) { notAvailable("MOVE"); }
-int runNolink(const CommandContext&) { notAvailable("NOLINK"); }
 int runNotify(const CommandContext&) { notAvailable("NOTIFY"); }
 int runPost(const CommandContext&) { notAvailable("POST"); }
 int runRecover(const CommandContext&) { notAvailable("RECOVER"); }
 int runSend(const CommandContext&) { notAvailable("SEND"); }
 int runSort(const CommandContext&) { notAvailable("SORT"); }
-int runStat(const CommandContext&) { notAvailable("STAT"); }
 
 }  // namespace orv

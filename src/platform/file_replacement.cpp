@@ -1,0 +1,75 @@
+#include "platform/file_replacement.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <utility>
+
+namespace orv {
+
+FileReplacement::~FileReplacement() { discard(); }
+
+FileReplacement::FileReplacement(FileReplacement&& other) noexcept
+    : file_(std::move(other.file_)),
+      target_(std::move(other.target_)),
+      temporary_(std::exchange(other.temporary_, std::string())),
+      error_(other.error_) {}
+
+FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
+  if (this != &other) {
+    discard();
+    file_ = std::move(other.file_);
+    target_ = std::move(other.target_);
+    temporary_ = std::exchange(other.temporary_, std::string());
+    error_ = other.error_;
+  }
+  return *this;
+}
+
+FileReplacement FileReplacement::create(const std::string& path) {
+  FileReplacement replacement;
+  replacement.target_ = resolvePath(path);
+  std::string name = "." + fileNameOf(replacement.target_) + ".new-" + std::to_string(getpid());
+  replacement.temporary_ = joinPath(directoryOf(replacement.target_), name);
+  replacement.file_ = File::open(replacement.temporary_, File::Mode::Create);
+  if (!replacement.file_.isOpen()) {
+    replacement.error_ = replacement.file_.errorNumber();
+    replacement.temporary_.clear();
+  }
+  return replacement;
+}
+
+bool FileReplacement::write(const void* bytes, std::size_t size) {
+  if (!file_.isOpen()) return false;
+  errno = 0;
+  if (file_.writeAll(bytes, size)) return true;
+  error_ = errno != 0 ? errno : EIO;
+  return false;
+}
+
+bool FileReplacement::commit() {
+  if (!file_.isOpen()) return false;
+  errno = 0;
+  bool written = file_.sync();
+  if (!file_.close() || !written) {
+    error_ = errno != 0 ? errno : EIO;
+    discard();
+    return false;
+  }
+  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    error_ = errno;
+    discard();
+    return false;
+  }
+  temporary_.clear();
+  return true;
+}
+
+void FileReplacement::discard() {
+  file_.close();
+  if (!temporary_.empty()) unlink(temporary_.c_str());
+  temporary_.clear();
+}
+
+}  // namespace orv
