@@ -177,6 +177,32 @@ TEST_F(StatTest, SortKeysEmptyAreasAndTruncatedPercentages) {
   }
 }
 
+// Selected groups without messages give 0 percent and a zero total; the sums are 16 bits wide.
+TEST_F(StatTest, SelectionsWithoutMessagesAndSumsThatWrap) {
+  build.area({.name = "BIG.ONE", .board = 1, .group = 'A', .messages = 40000, .dupes = 40000})
+      .area({.name = "BIG.TWO", .board = 2, .group = 'A', .messages = 30000, .dupes = 30000})
+      .area({.name = "QUIET", .board = 3, .group = 'B'});
+  const std::string zeroTotals = "            Total                       0            100         0\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string lines;
+    std::string totals;
+  } cases[] = {
+      {{"STAT", "/C", "/GB"}, "", zeroTotals},
+      {{"STAT", "/C", "/GB", "/E"}, "    3   B   QUIET                       0              0         0\n", zeroTotals},
+      {{"STAT", "/C", "/K"},
+       "    1   A   BIG.ONE                 40000            896     40000\n"
+       "    2   A   BIG.TWO                 30000            672     30000\n",
+       "            Total                    4464            100      4464\n"},
+  };
+  build.write();
+  for (const auto& c : cases) {
+    std::filesystem::remove(system.dir.file("config/ECHOSTAT.LOG"));
+    ASSERT_EQ(system.orvtools(c.args).status, 0);
+    EXPECT_EQ(reportFile(), plainReport(c.lines, c.totals)) << c.args.back();
+  }
+}
+
 TEST_F(StatTest, ANegativePeriodStartCountsAsTheEpoch) {
   build.config().statsResetTime = 0xFFFFFF00u;
   exampleAreas();
