@@ -104,6 +104,17 @@ TEST_F(StatTest, AnExistingReportFileGetsTheNewReportAppendedWithoutBanner) {
   EXPECT_EQ(reportFile(), "earlier report\n" + plainReport(exampleLines, exampleTotals, false));
 }
 
+// STAT writes no log lines of its own: the log gets the begin and end lines only.
+TEST_F(StatTest, TheLogHoldsOnlyTheBeginAndEndLines) {
+  exampleAreas();
+  build.write();
+  std::filesystem::remove(system.logPath());
+  ASSERT_EQ(system.orvtools({"STAT", "/C"}).status, 0);
+  EXPECT_EQ(system.dir.readFile("config/orvex.log"),
+            " \n" + std::string(25, '\xCD') + "\xB5 ORVEX Log File \xC6" + std::string(26, '\xCD') + "\n\n" +
+                "ORVTOOLS; STAT  [1.21]  run on  3-Dec-126 at 17:43:37\n \n" + std::string(69, '\xC4') + "\n \n");
+}
+
 TEST_F(StatTest, NoMessagesAnywhereGivesNone) {
   build.area({.name = "QUIET", .board = 1, .dupes = 3}).area({.name = "ALSO.QUIET", .board = 2});
   build.write();
@@ -210,6 +221,24 @@ TEST_F(StatTest, ANegativePeriodStartCountsAsTheEpoch) {
   ASSERT_EQ(system.orvtools({"STAT", "/C", "/K"}).status, 0);
   EXPECT_EQ(reportFile(), std::string(banner) + period("Thu Jan 01 00:00:00 1970") + heading + exampleLines + totalsRule +
                               exampleTotals + closing);
+}
+
+TEST_F(StatTest, ThePeriodIsShownInLocalTime) {
+  struct Zone {
+    Zone() {
+      setenv("TZ", "EST5", 1);
+      tzset();
+    }
+    ~Zone() {
+      setenv("TZ", "UTC0", 1);
+      tzset();
+    }
+  } zone;
+  exampleAreas();
+  build.write();
+  ASSERT_EQ(system.orvtools({"STAT", "/C", "/K"}).status, 0);
+  EXPECT_EQ(reportFile(), std::string(banner) + period("Wed Dec 02 12:40:12 2026", "Thu Dec 03 12:43:37 2026") +
+                              heading + exampleLines + totalsRule + exampleTotals + closing);
 }
 
 TEST_F(StatTest, ReportFileNamedOnTheCommandLine) {
