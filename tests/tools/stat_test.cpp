@@ -301,6 +301,14 @@ TEST_F(StatTest, FilesThatCannotBeOpenedAreFatal) {
                          upperCased(system.dir.file("a-directory")) + "\n");
   EXPECT_EQ(indexFile(), indexBefore);
 
+  // A report that cannot be written whole is fatal before any counter is cleared.
+  auto configBefore = system.dir.readFile("config/ORVEX.CF");
+  run = system.orvtools({"STAT", "/F/dev/full"});
+  EXPECT_EQ(run.status, 249);
+  EXPECT_EQ(run.out, "\n\n\n   *** ERROR ***    Error writing this file ->\n                    /DEV/FULL\n");
+  EXPECT_EQ(indexFile(), indexBefore);
+  EXPECT_EQ(system.dir.readFile("config/ORVEX.CF"), configBefore);
+
   std::filesystem::resize_file(build.configPath("ORVEX.AX"), 0);
   run = system.orvtools({"STAT"});
   EXPECT_EQ(run.status, 245);
