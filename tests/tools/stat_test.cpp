@@ -188,8 +188,8 @@ TEST_F(StatTest, SortKeysEmptyAreasAndTruncatedPercentages) {
   }
 }
 
-// Selected groups without messages give 0 percent and a zero total; the sums are 16 bits wide.
-TEST_F(StatTest, SelectionsWithoutMessagesAndSumsThatWrap) {
+// Selected groups without messages give 0 percent and a zero total; sums past 65535 do not wrap.
+TEST_F(StatTest, SelectionsWithoutMessagesAndLargeSums) {
   build.area({.name = "BIG.ONE", .board = 1, .group = 'A', .messages = 40000, .dupes = 40000})
       .area({.name = "BIG.TWO", .board = 2, .group = 'A', .messages = 30000, .dupes = 30000})
       .area({.name = "QUIET", .board = 3, .group = 'B'});
@@ -202,9 +202,9 @@ TEST_F(StatTest, SelectionsWithoutMessagesAndSumsThatWrap) {
       {{"STAT", "/C", "/GB"}, "", zeroTotals},
       {{"STAT", "/C", "/GB", "/E"}, "    3   B   QUIET                       0              0         0\n", zeroTotals},
       {{"STAT", "/C", "/K"},
-       "    1   A   BIG.ONE                 40000            896     40000\n"
-       "    2   A   BIG.TWO                 30000            672     30000\n",
-       "            Total                    4464            100      4464\n"},
+       "    1   A   BIG.ONE                 40000             57     40000\n"
+       "    2   A   BIG.TWO                 30000             42     30000\n",
+       "            Total                   70000            100     70000\n"},
   };
   build.write();
   for (const auto& c : cases) {
@@ -212,6 +212,17 @@ TEST_F(StatTest, SelectionsWithoutMessagesAndSumsThatWrap) {
     ASSERT_EQ(system.orvtools(c.args).status, 0);
     EXPECT_EQ(reportFile(), plainReport(c.lines, c.totals)) << c.args.back();
   }
+}
+
+// Exactly 65536 messages are a report, not "None".
+TEST_F(StatTest, ATotalOf65536IsNotNone) {
+  build.area({.name = "FULL", .board = 1, .group = 'A', .messages = 65535})
+      .area({.name = "ONE.MORE", .board = 2, .group = 'A', .messages = 1});
+  build.write();
+  ASSERT_EQ(system.orvtools({"STAT", "/C"}).status, 0);
+  EXPECT_EQ(reportFile(), plainReport("    1   A   FULL                    65535             99         0\n"
+                                      "    2   A   ONE.MORE                    1              0         0\n",
+                                      "            Total                   65536            100         0\n"));
 }
 
 TEST_F(StatTest, ANegativePeriodStartCountsAsTheEpoch) {
