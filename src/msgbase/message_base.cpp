@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 
 #include "foundation/bytes.h"
 #include "foundation/dates.h"
@@ -53,10 +52,7 @@ MessageBase openMessageBase() {
   return base;
 }
 
-double steadySeconds() {
-  using namespace std::chrono;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
+double steadySeconds() { return monotonicSeconds(); }
 
 bool lockMessageBase(MessageBase& base, const LockClock& clock) {
   double started = clock();

@@ -1,10 +1,13 @@
 #include "platform/file_replacement.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <utility>
+
+#include "platform/fault_injection.h"
 
 namespace orv {
 
@@ -36,7 +39,11 @@ FileReplacement FileReplacement::create(const std::string& path) {
   if (!replacement.file_.isOpen()) {
     replacement.error_ = replacement.file_.errorNumber();
     replacement.temporary_.clear();
+    return replacement;
   }
+  struct stat old {};
+  if (stat(replacement.target_.c_str(), &old) == 0)
+    fchmod(replacement.file_.descriptor(), old.st_mode & 07777);  // keep the sysop's modes
   return replacement;
 }
 
@@ -57,6 +64,7 @@ bool FileReplacement::commit() {
     discard();
     return false;
   }
+  noteFileChange();
   if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
     error_ = errno;
     discard();
