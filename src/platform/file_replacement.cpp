@@ -1,5 +1,7 @@
 #include "platform/file_replacement.h"
 
+#include <cstdlib>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +35,13 @@ FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
 FileReplacement FileReplacement::create(const std::string& path) {
   FileReplacement replacement;
   replacement.target_ = resolvePath(path);
+  // A configuration file kept behind a symbolic link is replaced where the link points, so the
+  // link stays and the real file is the one that changes.
+  if (char* real = realpath(replacement.target_.c_str(), nullptr)) {
+    struct stat link {};
+    if (lstat(replacement.target_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) replacement.target_ = real;
+    free(real);
+  }
   std::string name = "." + fileNameOf(replacement.target_) + ".new-" + std::to_string(getpid());
   replacement.temporary_ = joinPath(directoryOf(replacement.target_), name);
   replacement.file_ = File::open(replacement.temporary_, File::Mode::Create);

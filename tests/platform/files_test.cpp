@@ -187,6 +187,19 @@ TEST(ReplaceFileAtomically, AShortWriteLeavesTheOldFileWhole) {
   EXPECT_EQ(findFiles(dir.file("*")).size(), 1u);
 }
 
+TEST(ReplaceFileAtomically, AFileBehindASymbolicLinkIsReplacedWhereTheLinkPoints) {
+  TempDir dir;
+  dir.writeFile("shared/ORVEX.CF", "old contents");
+  dir.makeDirectory("config");
+  ASSERT_EQ(symlink(dir.file("shared/ORVEX.CF").c_str(), dir.file("config/ORVEX.CF").c_str()), 0);
+  std::vector<std::uint8_t> bytes{1, 21};
+  EXPECT_EQ(replaceFileAtomically(dir.file("config/orvex.cf"), bytes), ReplaceResult::Ok);
+  struct stat link {};
+  ASSERT_EQ(lstat(dir.file("config/ORVEX.CF").c_str(), &link), 0);
+  EXPECT_TRUE(S_ISLNK(link.st_mode));
+  EXPECT_EQ(dir.readBytes("shared/ORVEX.CF"), bytes);
+}
+
 TEST(ReplaceFileAtomically, ReportsADirectoryThatIsMissing) {
   TempDir dir;
   std::vector<std::uint8_t> bytes{1};
