@@ -44,6 +44,8 @@ void consoleFlush() {
 
 bool stdoutIsTerminal() { return !activeCapture && isatty(STDOUT_FILENO) == 1; }
 
+bool consoleIsTerminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
+
 void clearScreen() {
   if (stdoutIsTerminal()) {
     writeStream(stdout, "\033[H\033[2J");

@@ -11,6 +11,8 @@ void consoleErr(std::string_view text);
 void consoleFlush();
 
 bool stdoutIsTerminal();
+// True when both standard input and standard output are a terminal (a full-screen program can run).
+bool consoleIsTerminal();
 // Clears the screen, but only when standard output is a terminal.
 void clearScreen();
 // Reads one key without echo: termios raw mode on a terminal, otherwise one byte of stdin.

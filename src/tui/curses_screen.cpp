@@ -1,15 +1,14 @@
 #include "tui/curses_screen.h"
 
 #include <langinfo.h>
-#include <unistd.h>
 
 #include <array>
-#include <chrono>
 #include <clocale>
 #include <cstring>
-#include <thread>
 #include <string>
 
+#include "platform/clock.h"
+#include "platform/console.h"
 #include "tui/cp437.h"
 #include "tui/keys.h"
 
@@ -87,7 +86,7 @@ class CursesScreen : public Screen {
       if (key == ERR && timeoutMs >= 0) return KeyTimeout;
       if (key == ERR) {
         // The terminal is gone: answer Esc so that every dialog unwinds, without spinning.
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        sleepMilliseconds(20);
         return KeyEsc;
       }
       if (int mapped = mapKey(key); mapped != 0) return mapped;
@@ -161,7 +160,7 @@ class CursesScreen : public Screen {
 
 std::unique_ptr<Screen> openTerminalScreen(bool& tooSmall, std::string& problem) {
   tooSmall = false;
-  if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
+  if (!consoleIsTerminal()) {
     problem = "not a terminal";
     return nullptr;
   }
