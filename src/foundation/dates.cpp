@@ -59,7 +59,14 @@ int monthFromName(std::string_view name) {
 
 const char* monthName(int month) { return monthNames[((month % 12) + 12) % 12]; }
 
-int yearFromTwoDigits(int year) { return year < 80 ? year + 100 : year; }
+// Years since 1900 from a year as written: two digits (80-99 are 1980-1999, 00-79 are
+// 2000-2079); a damaged longer year counts by its full value when it is a plausible four-digit
+// year and by its last two digits otherwise, so it never lands centuries away.
+int yearFromTwoDigits(int year) {
+  if (year >= 1980 && year <= 2079) return year - 1900;
+  if (year >= 100) year %= 100;
+  return year < 80 ? year + 100 : year;
+}
 
 void computeMoment(DateValue& date) {
   std::tm fields{};

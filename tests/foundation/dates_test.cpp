@@ -65,6 +65,9 @@ TEST(DateFromHudson, ReadsMonthDayYearAndTheTime) {
   expectDate(dateFromHudson("12-10-91", "17:43"), {10, 11, 91, 17, 43, 0}, "1991");
   expectDate(dateFromHudson("01-02-05", "07:08"), {2, 0, 105, 7, 8, 0}, "2005");
   expectDate(dateFromHudson("12-12-25", "16:00"), {12, 11, 125, 16, 0, 0}, "2025");
+  // Damaged dates with longer years stay in the right century.
+  expectDate(dateFromHudson("01-01-2001", "00:00"), {1, 0, 101, 0, 0, 0}, "2001 written in full");
+  expectDate(dateFromHudson("01-01-191", "00:00"), {1, 0, 91, 0, 0, 0}, "three digits keep the last two");
 }
 
 TEST(DateFromHudson, TodaysMessageIsNotACenturyOld) {
