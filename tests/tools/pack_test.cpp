@@ -218,6 +218,34 @@ TEST_F(PackCommand, OverwriteModeWhenTheDiskLacksRoom) {
   EXPECT_EQ(log.substr(0, log.find('\n', 1) + 1), "\n+ ORVE 12 Dec 16:00:00 begin, ORVTOOLS; PACK (Overwrite)  [1.21]\n");
 }
 
+// A copy writes USERS.BBS and LASTREAD.BBS anew beside the old ones: room for the message
+// files alone does not do, and PACK then works in place.
+TEST_F(PackCommand, CopyModeNeedsRoomForTheUsersFilesToo) {
+  struct Case {
+    std::uint64_t spareBytes;
+    bool overwrite;
+  };
+  for (Case c : {Case{0, true}, Case{1, false}}) {
+    SCOPED_TRACE(c.spareBytes);
+    writeHudsonBase(system.baseDir(), threeSevenNine());
+    writeUsers(system.baseDir(), {makeUser("Nine", 9)});
+    LastReadRecord lastRead;
+    lastRead.lastRead[0] = 9;
+    writeLastRead(system.baseDir(), {lastRead});
+    std::uint64_t baseBytes = 0;
+    for (const char* name : {"MSGHDR.BBS", "MSGTXT.BBS", "MSGIDX.BBS", "MSGTOIDX.BBS", "MSGINFO.BBS"}) {
+      baseBytes += base(name).size();
+    }
+    pinFreeSpace(baseBytes + UserRecord::size + LastReadRecord::size + 2048 + c.spareBytes);
+    RunResult run = system.orvtools({"PACK"});
+    pinFreeSpace(std::nullopt);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.find("OVERWRITE MODE") != std::string::npos, c.overwrite);
+    expectBase(packedForm(threeSevenNine()));
+    EXPECT_EQ(readUsers(system.baseDir()), std::vector<UserRecord>{makeUser("Nine", 2)});
+  }
+}
+
 // Overtaken text beyond the memory allowance goes through a file beside the base.
 TEST_F(PackCommand, OverwriteModeSpillsOvertakenTextToAFile) {
   std::vector<BaseMessage> messages;
