@@ -276,6 +276,33 @@ TEST_F(PackCommand, OverwriteModeSpillsOvertakenTextToAFile) {
   EXPECT_FALSE(system.dir.exists("msgbase/MSGTXT.$$$"));
 }
 
+// A base that uses every message number: the numbers run to 65,535, which is also the highest.
+TEST_F(PackCommand, BaseWithEveryMessageNumber) {
+  std::vector<MessageHeader> headers(0xFFFF);
+  for (std::size_t i = 0; i < headers.size(); ++i) {
+    headers[i].msgNum = static_cast<std::uint16_t>(headers.size() - i);
+    headers[i].board = 1;
+  }
+  writeHeaders(system.baseDir(), headers);
+  system.dir.writeFile("msgbase/MSGTXT.BBS", std::string());
+
+  CompactionFiles files;
+  files.headerSource = system.dir.file("msgbase/MSGHDR.BBS");
+  files.textSource = system.dir.file("msgbase/MSGTXT.BBS");
+  files.headerTarget = system.dir.file("msgbase/MSGHDR.$$$");
+  files.textTarget = system.dir.file("msgbase/MSGTXT.$$$");
+  RenumberingMap map;
+  PackTotals totals = compactMessageBase(files, map);
+
+  EXPECT_EQ(totals.highestNumber, 0xFFFFu);
+  EXPECT_EQ(totals.liveMessages, 0xFFFFu);
+  EXPECT_EQ(map.remap(1), 0xFFFF);
+  EXPECT_EQ(map.remap(0xFFFF), 1);
+  std::string packed = system.dir.readFile("msgbase/MSGHDR.$$$");
+  ASSERT_EQ(packed.size(), headers.size() * MessageHeader::size);
+  EXPECT_EQ(packed.substr(packed.size() - MessageHeader::size, 2), "\xFF\xFF");
+}
+
 // Blocks beyond the end of MSGTXT.BBS (a damaged base) come out as zero blocks, never as the
 // bytes of another message; a last block cut short keeps what is there.
 TEST_F(PackCommand, TextOutsideTheTextFileIsZeroFilled) {
