@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "msgbase/records.h"
+#include "platform/console.h"
 #include "platform/files.h"
 #include "support/hudson_base.h"
 #include "support/sample_system.h"
@@ -204,18 +205,32 @@ TEST_F(PackCommand, OverwriteModeWhenTheDiskLacksRoom) {
   pinFreeSpace(100);
   RunResult run = system.orvtools({"PACK", "/B"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out.substr(0, run.out.find("   Total")),
-            "\n"
-            "\n  => RUNNING IN OVERWRITE MODE - DO NOT INTERRUPT! <=\n\n"
-            "  Packing message base ... " + progress({1, 2, 3}) + "\n"
-            "  Updating USERS.BBS ...\n"
-            "\n");
+  EXPECT_EQ(run.out, "\n"
+                     "\n  => RUNNING IN OVERWRITE MODE - DO NOT INTERRUPT! <=\n\n"
+                     "  Packing message base ... " + progress({1, 2, 3}) + "\n"
+                     "  Updating USERS.BBS ...\n"
+                     "\n"
+                     "   Total old messages:       3\n"
+                     "   Total new messages:       2\n"
+                     "   Total deleted:            1\n"
+                     "   Percentage of old size:   66%\n"
+                     "\n  Index: Recreating message index files ... " + progress({1, 2}) +
+                     "\n\n  Index: 2 messages indexed\n\n");
   expectBase(packedForm(threeSevenNine()));
   EXPECT_EQ(readUsers(system.baseDir()), std::vector<UserRecord>{makeUser("Nine", 2)});
   EXPECT_EQ(system.dir.readFile("msgbase/MSGHDR.BAK"), "older backup");
   EXPECT_FALSE(system.dir.exists("msgbase/MSGTXT.BAK"));
   std::string log = system.dir.readFile("config/orvex.log");
-  EXPECT_EQ(log.substr(0, log.find('\n', 1) + 1), "\n+ ORVE 12 Dec 16:00:00 begin, ORVTOOLS; PACK (Overwrite)  [1.21]\n");
+  EXPECT_EQ(log.substr(0, log.find("begin, ORVTOOLS; INDEX")),
+            "\n+ ORVE 12 Dec 16:00:00 begin, ORVTOOLS; PACK (Overwrite)  [1.21]\n"
+            ": ORVE 12 Dec 16:00:00 Packing message base ...\n"
+            ": ORVE 12 Dec 16:00:00 Updating USERS.BBS ...\n"
+            ": ORVE 12 Dec 16:00:00 Total old messages:       3\n"
+            ": ORVE 12 Dec 16:00:00 Total new messages:       2\n"
+            ": ORVE 12 Dec 16:00:00 Total deleted:            1\n"
+            ": ORVE 12 Dec 16:00:00 Percentage of old size:   66%\n"
+            "+ ORVE 12 Dec 16:00:00 end\n"
+            "\n+ ORVE 12 Dec 16:00:00 ");
 }
 
 // A copy writes USERS.BBS and LASTREAD.BBS anew beside the old ones: room for the message
@@ -265,6 +280,7 @@ TEST_F(PackCommand, OverwriteModeSpillsOvertakenTextToAFile) {
   files.spillFile = system.dir.file("msgbase/MSGTXT.$$$");
   files.stashMemoryLimit = 3 * TextBlock::size;
   RenumberingMap map;
+  ConsoleCapture console;  // the progress counter
   PackTotals totals = compactMessageBase(files, map);
 
   std::reverse(messages.begin(), messages.end());
@@ -292,6 +308,7 @@ TEST_F(PackCommand, BaseWithEveryMessageNumber) {
   files.headerTarget = system.dir.file("msgbase/MSGHDR.$$$");
   files.textTarget = system.dir.file("msgbase/MSGTXT.$$$");
   RenumberingMap map;
+  ConsoleCapture console;  // the progress counter
   PackTotals totals = compactMessageBase(files, map);
 
   EXPECT_EQ(totals.highestNumber, 0xFFFFu);
