@@ -481,6 +481,20 @@ TEST_F(PackRenumber, OddNamesAreLeftAloneAndNothingIsOverwritten) {
   EXPECT_EQ(subjectOf("7A.MSG"), "7A.MSG");
 }
 
+// A name taken by something that is not a message (here a directory) blocks that one rename;
+// the file keeps its name and the others go on.
+TEST_F(PackRenumber, TargetNameTakenByADirectory) {
+  writeHudsonBase(system.baseDir(), threeSevenNine());
+  for (const char* name : {"5.MSG", "9.MSG"}) writeNetmail(name);
+  system.dir.writeFile("netmail/1.MSG/inside", std::string("kept"));
+  RunResult run = system.orvtools({"PACK", "/R"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(netmailNames(), (std::vector<std::string>{"2.MSG", "5.MSG"}));
+  EXPECT_EQ(subjectOf("5.MSG"), "5.MSG");
+  EXPECT_EQ(subjectOf("2.MSG"), "9.MSG");
+  EXPECT_EQ(system.dir.readFile("netmail/1.MSG/inside"), "kept");
+}
+
 TEST_F(PackRenumber, NoNetmailNoOutput) {
   writeHudsonBase(system.baseDir(), threeSevenNine());
   RunResult run = system.orvtools({"PACK", "/R"});
