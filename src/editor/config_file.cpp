@@ -13,8 +13,6 @@ namespace orv::editor {
 
 namespace {
 
-constexpr std::array<uint8_t, 10> kCurrentProductCodes = {0x1A, 0x29, 0x35, 0x3F, 0, 0, 0, 0, 0, 0};
-
 template <size_t N>
 void trimField(std::array<char, N>& field) {
   std::string text(field.data(), strnlen(field.data(), N));
@@ -47,11 +45,11 @@ LoadResult loadEditorConfig(const std::string& configDirectory) {
       return result;
     }
     result.record = decodeConfigRecord(bytes);
-    if (result.record.versionMajor != 1 && result.record.versionMinor < 19) {
+    if (!configVersionAccepted(result.record)) {
       result.status = LoadStatus::OtherVersion;
       return result;
     }
-    if (result.record.versionMinor == 20) result.record.productCodes = kCurrentProductCodes;
+    upgradeConfigRecord(result.record);
   }
   if (!isRegularFile(resolvePath(configDirectory + "ORVEX.AX"))) {
     result.record.statsResetTime = static_cast<uint32_t>(currentTime());

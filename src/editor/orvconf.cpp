@@ -48,7 +48,7 @@ void showTitleBox(EditorSession& session) {
   Desktop& desktop = session.desktop;
   desktop.discardTypeAhead();
   MessageBoxSpec spec{.window = {6, 15, 16, 64, Border::Double, session.attrs->formBorder, session.attrs->formBody},
-                      .firstRow = 1};
+                      .firstRow = 0};  // the title on the box's first line
   messageBox(desktop, spec, {kProgramTitle}, kFiveSecondsMs);
 }
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 
 #include "foundation/bytes.h"
+#include "foundation/dates.h"
 #include "foundation/errors.h"
 #include "foundation/startup.h"
 #include "msgbase/message_text.h"
@@ -31,44 +31,6 @@ void writeAtEnd(File& file, std::span<const std::uint8_t> bytes, const char* nam
   writeAt(file, *size, bytes, name);
 }
 
-// The decimal number at the start of a part; reading stops at the first non-digit.
-int leadingNumber(const std::string& part) {
-  int value = 0;
-  for (char c : part) {
-    if (c < '0' || c > '9') break;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
-std::vector<int> numberParts(const std::string& text, char separator) {
-  std::vector<int> parts;
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t end = text.find(separator, start);
-    parts.push_back(leadingNumber(text.substr(start, end == std::string::npos ? std::string::npos : end - start)));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  parts.resize(std::max<std::size_t>(parts.size(), 3), 0);
-  return parts;
-}
-
-// Posting time of a header as local time: two-digit years 80-99 are 19xx, 00-79 are 20xx.
-std::time_t postedMoment(const MessageHeader& header) {
-  std::vector<int> date = numberParts(header.postDate.text(), '-');
-  std::vector<int> time = numberParts(header.postTime.text(), ':');
-  std::tm fields{};
-  fields.tm_mon = date[0] - 1;
-  fields.tm_mday = date[1];
-  int year = date[2] % 100;
-  fields.tm_year = year >= 80 ? year : year + 100;
-  fields.tm_hour = time[0];
-  fields.tm_min = time[1];
-  fields.tm_isdst = -1;
-  return makeLocalTime(fields);
-}
-
 }  // namespace
 
 std::string messageBaseFile(const std::string& fileName) {
@@ -90,10 +52,7 @@ MessageBase openMessageBase() {
   return base;
 }
 
-double steadySeconds() {
-  using namespace std::chrono;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
+double steadySeconds() { return monotonicSeconds(); }
 
 bool lockMessageBase(MessageBase& base, const LockClock& clock) {
   double started = clock();
@@ -202,8 +161,7 @@ MessageHeader appendMessage(MessageBase& base, std::string text, const MessageHe
 }
 
 int messageAgeDays(const MessageHeader& header) {
-  auto days = (static_cast<std::int64_t>(currentTime()) - static_cast<std::int64_t>(postedMoment(header))) / 86400;
-  return static_cast<std::int16_t>(days);
+  return daysBetween(currentDate(), dateFromHudson(header.postDate.text(), header.postTime.text()));
 }
 
 }  // namespace orv

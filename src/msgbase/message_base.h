@@ -1,7 +1,6 @@
 #pragma once
 // The shared routines that open, lock, measure and extend the Hudson message base in
 // ConfigRecord.messageBasePath.
-#include <chrono>
 #include <functional>
 #include <string>
 

@@ -28,6 +28,11 @@ char timeSeparator() { return separatorOverride; }
 
 void setTimeSeparator(char separator) { separatorOverride = separator ? separator : ':'; }
 
+double monotonicSeconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
 void sleepMilliseconds(int milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }

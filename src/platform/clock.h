@@ -17,6 +17,9 @@ std::time_t makeLocalTime(std::tm fields);
 char timeSeparator();
 void setTimeSeparator(char separator);
 
+// Seconds on a clock that only moves forward (for timing retries, never for dates).
+double monotonicSeconds();
+
 // Sleeps for the given number of milliseconds (used between lock retries).
 void sleepMilliseconds(int milliseconds);
 

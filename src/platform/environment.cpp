@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 
 extern char** environ;
@@ -29,6 +30,9 @@ int runProgram(const std::vector<std::string>& argv) {
   args.reserve(argv.size() + 1);
   for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
+  // What we printed so far comes before anything the program prints.
+  std::fflush(stdout);
+  std::fflush(stderr);
   pid_t child = 0;
   if (posix_spawnp(&child, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
   int status = 0;

@@ -1,10 +1,15 @@
 #include "platform/file_replacement.h"
 
+#include <cstdlib>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <utility>
+
+#include "platform/fault_injection.h"
 
 namespace orv {
 
@@ -30,13 +35,24 @@ FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
 FileReplacement FileReplacement::create(const std::string& path) {
   FileReplacement replacement;
   replacement.target_ = resolvePath(path);
+  // A configuration file kept behind a symbolic link is replaced where the link points, so the
+  // link stays and the real file is the one that changes.
+  if (char* real = realpath(replacement.target_.c_str(), nullptr)) {
+    struct stat link {};
+    if (lstat(replacement.target_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) replacement.target_ = real;
+    free(real);
+  }
   std::string name = "." + fileNameOf(replacement.target_) + ".new-" + std::to_string(getpid());
   replacement.temporary_ = joinPath(directoryOf(replacement.target_), name);
   replacement.file_ = File::open(replacement.temporary_, File::Mode::Create);
   if (!replacement.file_.isOpen()) {
     replacement.error_ = replacement.file_.errorNumber();
     replacement.temporary_.clear();
+    return replacement;
   }
+  struct stat old {};
+  if (stat(replacement.target_.c_str(), &old) == 0)
+    fchmod(replacement.file_.descriptor(), old.st_mode & 07777);  // keep the sysop's modes
   return replacement;
 }
 
@@ -57,6 +73,7 @@ bool FileReplacement::commit() {
     discard();
     return false;
   }
+  noteFileChange();
   if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
     error_ = errno;
     discard();

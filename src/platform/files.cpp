@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include "platform/file_replacement.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -342,23 +344,9 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path) 
 }
 
 ReplaceResult replaceFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
-  std::string target = resolvePath(path);
-  std::string temporary = joinPath(directoryOf(target), "." + fileNameOf(target) + ".new-" + std::to_string(getpid()));
-  if (directoryOf(target).empty()) temporary = "." + fileNameOf(target) + ".new-" + std::to_string(getpid());
-  File file = File::open(temporary, File::Mode::Create);
-  if (!file.isOpen()) return ReplaceResult::CreateFailed;
-  struct stat old {};
-  if (stat(target.c_str(), &old) == 0) fchmod(file.descriptor(), old.st_mode & 07777);  // keep the sysop's modes
-  bool written = file.writeAll(bytes) && file.sync();
-  if (!file.close() || !written) {
-    unlink(temporary.c_str());
-    return ReplaceResult::WriteFailed;
-  }
-  noteFileChange();
-  if (std::rename(temporary.c_str(), target.c_str()) != 0) {
-    unlink(temporary.c_str());
-    return ReplaceResult::WriteFailed;
-  }
+  FileReplacement replacement = FileReplacement::create(path);
+  if (!replacement.isOpen()) return ReplaceResult::CreateFailed;
+  if (!replacement.write(bytes.data(), bytes.size()) || !replacement.commit()) return ReplaceResult::WriteFailed;
   return ReplaceResult::Ok;
 }
 

@@ -147,17 +147,19 @@ int runStat(const CommandContext& context) {
   text += "  Brd  Grp  Area Name            Quantity     Percentage     Dupes\n";
   text += style.rules("  ---  ---  ---------            --------     ----------     -----") + "\n\n";
 
-  std::uint16_t grandTotal = 0;
-  std::uint16_t selectedTotal = 0;
-  std::uint16_t selectedDupes = 0;
+  // The sums are kept in 32 bits: with 16-bit sums a busy week wrapped the totals, printed
+  // shares above 100 percent, or reported "None" for exactly 65536 messages.
+  std::uint32_t grandTotal = 0;
+  std::uint32_t selectedTotal = 0;
+  std::uint32_t selectedDupes = 0;
   AreaRecord record;
   table.firstArea(record);
   do {
     const AreaIndexEntry& entry = table.currentEntry();
-    grandTotal = static_cast<std::uint16_t>(grandTotal + entry.statMessages);
+    grandTotal += entry.statMessages;
     if (inGroupSet(options.groups, entry.group)) {
-      selectedTotal = static_cast<std::uint16_t>(selectedTotal + entry.statMessages);
-      selectedDupes = static_cast<std::uint16_t>(selectedDupes + entry.statDupes);
+      selectedTotal += entry.statMessages;
+      selectedDupes += entry.statDupes;
     }
   } while (table.nextArea(record));
 
@@ -169,8 +171,8 @@ int runStat(const CommandContext& context) {
       AreaIndexEntry& entry = table.currentEntry();
       if (!inGroupSet(options.groups, entry.group)) continue;
       if (entry.statMessages != 0 || options.showEmpty) {
-        std::uint32_t percentage =
-            selectedTotal == 0 ? 0 : static_cast<std::uint32_t>(entry.statMessages) * 100u / selectedTotal;
+        std::uint64_t percentage =
+            selectedTotal == 0 ? 0 : static_cast<std::uint64_t>(entry.statMessages) * 100u / selectedTotal;
         text += strprintf("  %3d   %c   %-20.20s    %5d            %3d     %5d\n", entry.board, entry.group,
                           fieldText(entry.areaName).c_str(), entry.statMessages, static_cast<int>(percentage),
                           entry.statDupes);
@@ -181,7 +183,8 @@ int runStat(const CommandContext& context) {
       }
     } while (table.nextArea(record));
     text += style.rules("            ---------            --------     ----------     -----") + "\n";
-    text += strprintf("            Total                   %5u            100     %5u\n", selectedTotal, selectedDupes);
+    text += strprintf("            Total                   %5u            100     %5u\n", static_cast<unsigned>(selectedTotal),
+                      static_cast<unsigned>(selectedDupes));
   }
   text += " \n" + style.rules(std::string(69, '-')) + "\n\n";
 

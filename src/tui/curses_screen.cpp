@@ -1,16 +1,21 @@
 #include "tui/curses_screen.h"
 
+#include <langinfo.h>
 #include <unistd.h>
 
 #include <array>
 #include <chrono>
+#include <clocale>
+#include <cstring>
 #include <thread>
 #include <string>
 
+#include "tui/cp437.h"
 #include "tui/keys.h"
 
 // Last, and without its function-like macros, so that names such as clear() and move() stay ours.
 #define NCURSES_NOMACROS
+#define NCURSES_WIDECHAR 1
 #include <curses.h>
 
 namespace orv::tui {
@@ -38,7 +43,7 @@ chtype lineDrawing(uint8_t ch) {
 
 class CursesScreen : public Screen {
  public:
-  explicit CursesScreen(SCREEN* terminal) : terminal_(terminal) {
+  CursesScreen(SCREEN* terminal, bool unicode) : terminal_(terminal), unicode_(unicode) {
     colours_ = has_colors();
     if (colours_) {
       start_color();
@@ -59,9 +64,18 @@ class CursesScreen : public Screen {
   }
 
   void put(int row, int col, uint8_t ch, uint8_t attr) override {
+    chtype look = attributes(attr);
+    if (unicode_ && (ch < 32 || ch >= 127)) {
+      // The terminal speaks UTF-8: every byte shows as its code page 437 glyph.
+      wchar_t text[2] = {static_cast<wchar_t>(cp437ToUnicode(ch)), L'\0'};
+      cchar_t cell;
+      setcchar(&cell, text, look & A_ATTRIBUTES & ~A_COLOR, static_cast<short>(PAIR_NUMBER(look)), nullptr);
+      mvwadd_wch(stdscr, row, col, &cell);
+      return;
+    }
     chtype glyph = lineDrawing(ch);
     if (glyph == 0) glyph = ch >= 32 && ch < 127 ? ch : (ch == 0 ? ' ' : '?');
-    mvwaddch(stdscr, row, col, glyph | attributes(attr));
+    mvwaddch(stdscr, row, col, glyph | look);
   }
   void flush() override { wrefresh(stdscr); }
 
@@ -136,6 +150,7 @@ class CursesScreen : public Screen {
   }
 
   SCREEN* terminal_;
+  bool unicode_;
   bool colours_ = false;
   bool bright_ = false;
   std::array<short, 256> pairs_{};
@@ -150,6 +165,9 @@ std::unique_ptr<Screen> openTerminalScreen(bool& tooSmall, std::string& problem)
     problem = "not a terminal";
     return nullptr;
   }
+  // The character type of the user's locale decides whether the terminal gets UTF-8.
+  std::setlocale(LC_CTYPE, "");
+  bool unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   SCREEN* terminal = newterm(nullptr, stdout, stdin);
   if (terminal == nullptr) {
     problem = "terminal cannot be used";
@@ -162,7 +180,7 @@ std::unique_ptr<Screen> openTerminalScreen(bool& tooSmall, std::string& problem)
     delscreen(terminal);
     return nullptr;
   }
-  return std::make_unique<CursesScreen>(terminal);
+  return std::make_unique<CursesScreen>(terminal, unicode);
 }
 
 }  // namespace orv::tui

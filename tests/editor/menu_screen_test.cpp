@@ -49,8 +49,8 @@ TEST(OrvconfScreens, TitleBoxThenFrameAndMainMenu) {
   ASSERT_EQ(run.screen->snapshots().size(), 2u);
   const auto& title = run.screen->snapshots()[0];
   EXPECT_EQ(readable(title.line(6)), "               #================================================#");
-  EXPECT_EQ(readable(title.line(7)), "               H                                                H");
-  EXPECT_EQ(readable(title.line(8)), "               H          ORVEX Setup  -  Version 1.21          H");
+  EXPECT_EQ(readable(title.line(7)), "               H          ORVEX Setup  -  Version 1.21          H");
+  EXPECT_EQ(readable(title.line(8)), "               H                                                H");
   EXPECT_EQ(readable(title.line(16)), "               #================================================#");
 
   const auto& menu = run.screen->snapshots()[1];

@@ -63,6 +63,10 @@ TEST(CopyFile, ErrorsAreFatalWithThePath) {
   EXPECT_EQ(copyExpectingExit(dir.file("in/data.bin"), dir.file("nodir"), "X", screen), 247);
   EXPECT_EQ(screen, "\n\n   *** ERROR ***    Error opening this file ->\n                    " + dir.file("nodir/X") + "\n");
 
+  // The first page of a process's own memory is never mapped: reading it fails with EIO.
+  EXPECT_EQ(copyExpectingExit("/proc/self/mem", dir.path(), "MEM", screen), 248);
+  EXPECT_EQ(screen, "\n\n   *** ERROR ***    Error reading this file ->\n                    /proc/self/mem\n");
+
   sighandler_t previous = signal(SIGXFSZ, SIG_IGN);
   rlimit saved{};
   getrlimit(RLIMIT_FSIZE, &saved);

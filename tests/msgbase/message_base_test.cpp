@@ -63,10 +63,18 @@ TEST_F(MessageBaseTest, RemoveNewMailListsDeletesBothWhateverTheirCaseAndMissing
   EXPECT_FALSE(system.dir.exists("msgbase/NETMAIL.BBS"));
 }
 
-TEST_F(MessageBaseTest, SmallBaseFitsOnTheTemporaryFileSystem) {
+TEST_F(MessageBaseTest, CopyNeedsMoreRoomThanTheFiveFilesAndTwoKilobytes) {
   writeHudsonBase(base(), {{.text = std::string(3000, 'x')}});
+  system.dir.writeFile("msgbase/USERS.BBS", std::string(5000, 'u'));  // not one of the five
   MessageBase opened = openMessageBase();
-  EXPECT_TRUE(enoughSpaceForCopy(opened));
+  EXPECT_TRUE(enoughSpaceForCopy(opened));  // the temporary file system has room
+  // 187 header + 12 blocks of text + 3 index + 36 to-index + 406 info bytes.
+  const std::uint64_t files = 187 + 12 * 256 + 3 + 36 + 406;
+  for (auto [free, expected] : {std::pair{files + 2048, false}, {files + 2049, true}, {std::uint64_t{0}, false}}) {
+    pinFreeSpace(free);
+    EXPECT_EQ(enoughSpaceForCopy(opened), expected) << free;
+  }
+  pinFreeSpace(std::nullopt);
 }
 
 TEST_F(MessageBaseTest, LockIsRetriedFor15SecondsWhileAnotherHolderHasIt) {

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include "platform/break_signal.h"
 #include "platform/console.h"
 #include "platform/environment.h"
+#include "support/temp_dir.h"
 
 namespace orv {
 namespace {
@@ -63,6 +67,24 @@ TEST(RunProgram, PassesArgumentsWithoutAShell) {
   EXPECT_EQ(runProgram({"test", "a; exit 7", "=", "a; exit 7"}), 0);
   EXPECT_EQ(runProgram({"sh", "-c", "exit 3"}), 3);
   EXPECT_EQ(runProgram({"no-such-program-anywhere"}), -1);
+}
+
+TEST(RunProgram, TheProgramsOutputFollowsOursOnAFile) {
+  TempDir dir;
+  std::fflush(stdout);
+  int saved = dup(STDOUT_FILENO);
+  int file = open(dir.file("screen.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(file, 0);
+  dup2(file, STDOUT_FILENO);
+  close(file);
+  consoleOut("   Compressing 0000FFFF.PKT ... ");
+  int status = runProgram({"echo", "archiver"});
+  consoleOut("done\n");
+  consoleFlush();
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(dir.readFile("screen.txt"), "   Compressing 0000FFFF.PKT ... archiver\ndone\n");
 }
 
 }  // namespace

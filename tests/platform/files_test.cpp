@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "platform/file_replacement.h"
 #include "platform/files.h"
 #include "support/temp_dir.h"
 
@@ -186,10 +187,62 @@ TEST(ReplaceFileAtomically, AShortWriteLeavesTheOldFileWhole) {
   EXPECT_EQ(findFiles(dir.file("*")).size(), 1u);
 }
 
+TEST(ReplaceFileAtomically, AFileBehindASymbolicLinkIsReplacedWhereTheLinkPoints) {
+  TempDir dir;
+  dir.writeFile("shared/ORVEX.CF", "old contents");
+  dir.makeDirectory("config");
+  ASSERT_EQ(symlink(dir.file("shared/ORVEX.CF").c_str(), dir.file("config/ORVEX.CF").c_str()), 0);
+  std::vector<std::uint8_t> bytes{1, 21};
+  EXPECT_EQ(replaceFileAtomically(dir.file("config/orvex.cf"), bytes), ReplaceResult::Ok);
+  struct stat link {};
+  ASSERT_EQ(lstat(dir.file("config/ORVEX.CF").c_str(), &link), 0);
+  EXPECT_TRUE(S_ISLNK(link.st_mode));
+  EXPECT_EQ(dir.readBytes("shared/ORVEX.CF"), bytes);
+}
+
 TEST(ReplaceFileAtomically, ReportsADirectoryThatIsMissing) {
   TempDir dir;
   std::vector<std::uint8_t> bytes{1};
   EXPECT_EQ(replaceFileAtomically(dir.file("gone/ORVEX.CF"), bytes), ReplaceResult::CreateFailed);
+}
+
+TEST(FileReplacement, CommitReplacesWholeAndKeepsTheModes) {
+  TempDir dir;
+  dir.writeFile("orvex.ar", "old areas");
+  chmod(dir.file("orvex.ar").c_str(), 0640);
+  FileReplacement replacement = FileReplacement::create(dir.file("ORVEX.AR"));
+  ASSERT_TRUE(replacement.isOpen());
+  ASSERT_TRUE(replacement.write("new", 3));
+  EXPECT_EQ(dir.readFile("orvex.ar"), "old areas");  // untouched until the commit
+  ASSERT_TRUE(replacement.commit());
+  EXPECT_EQ(dir.readFile("orvex.ar"), "new");
+  struct stat info {};
+  stat(dir.file("orvex.ar").c_str(), &info);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  EXPECT_EQ(findFiles(dir.file("*")).size(), 1u);
+}
+
+TEST(FileReplacement, ADroppedOrFailedReplacementLeavesTheOldFile) {
+  TempDir dir;
+  dir.writeFile("ORVEX.ND", "old nodes");
+  {
+    FileReplacement dropped = FileReplacement::create(dir.file("ORVEX.ND"));
+    ASSERT_TRUE(dropped.write("half", 4));
+  }
+  EXPECT_EQ(dir.readFile("ORVEX.ND"), "old nodes");
+  EXPECT_EQ(findFiles(dir.file("*")).size(), 1u);
+  std::vector<std::uint8_t> bytes(5000, 0x55);
+  FileReplacement full = FileReplacement::create(dir.file("ORVEX.ND"));
+  bool written;
+  {
+    FileSizeLimit limit(1000);
+    written = full.write(bytes.data(), bytes.size());
+  }
+  EXPECT_FALSE(written);
+  EXPECT_EQ(full.errorNumber(), EFBIG);
+  full.discard();
+  EXPECT_EQ(dir.readFile("ORVEX.ND"), "old nodes");
+  EXPECT_EQ(findFiles(dir.file("*")).size(), 1u);
 }
 
 TEST(SplitTextLines, AcceptsEveryLineEnd) {

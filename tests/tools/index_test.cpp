@@ -173,6 +173,7 @@ TEST(IndexCommandBase, OddBoardsAndNumbersAndDamagedNamesAreIndexedSafely) {
   });
   headers[2].msgNum = 0;  // the fixture numbers a 0 on from the message before
   headers[3].whoTo.length = 250;  // more than the 35 bytes of the field
+  headers[0].whoTo.chars[30] = 'Q';  // left behind the name by another program; copied as it is
   writeHudsonBase(system.baseDir(), headers, {});
   // A short tail behind the last whole header ends the scan.
   system.dir.writeFile("msgbase/MSGHDR.BBS", system.dir.readFile("msgbase/MSGHDR.BBS") + std::string(100, '\x01'));
@@ -188,6 +189,7 @@ TEST(IndexCommandBase, OddBoardsAndNumbersAndDamagedNamesAreIndexedSafely) {
   EXPECT_EQ(system.dir.readBytes("msgbase/MSGIDX.BBS"), index);
   Bytes to;
   addTo(to, "Nobody");
+  to[1 + 30] = 'Q';
   addTo(to, "Nobody Else");
   addTo(to, "Last Board");
   to.push_back(35);

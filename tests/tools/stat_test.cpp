@@ -104,6 +104,17 @@ TEST_F(StatTest, AnExistingReportFileGetsTheNewReportAppendedWithoutBanner) {
   EXPECT_EQ(reportFile(), "earlier report\n" + plainReport(exampleLines, exampleTotals, false));
 }
 
+// STAT writes no log lines of its own: the log gets the begin and end lines only.
+TEST_F(StatTest, TheLogHoldsOnlyTheBeginAndEndLines) {
+  exampleAreas();
+  build.write();
+  std::filesystem::remove(system.logPath());
+  ASSERT_EQ(system.orvtools({"STAT", "/C"}).status, 0);
+  EXPECT_EQ(system.dir.readFile("config/orvex.log"),
+            " \n" + std::string(25, '\xCD') + "\xB5 ORVEX Log File \xC6" + std::string(26, '\xCD') + "\n\n" +
+                "ORVTOOLS; STAT  [1.21]  run on  3-Dec-126 at 17:43:37\n \n" + std::string(69, '\xC4') + "\n \n");
+}
+
 TEST_F(StatTest, NoMessagesAnywhereGivesNone) {
   build.area({.name = "QUIET", .board = 1, .dupes = 3}).area({.name = "ALSO.QUIET", .board = 2});
   build.write();
@@ -177,6 +188,43 @@ TEST_F(StatTest, SortKeysEmptyAreasAndTruncatedPercentages) {
   }
 }
 
+// Selected groups without messages give 0 percent and a zero total; sums past 65535 do not wrap.
+TEST_F(StatTest, SelectionsWithoutMessagesAndLargeSums) {
+  build.area({.name = "BIG.ONE", .board = 1, .group = 'A', .messages = 40000, .dupes = 40000})
+      .area({.name = "BIG.TWO", .board = 2, .group = 'A', .messages = 30000, .dupes = 30000})
+      .area({.name = "QUIET", .board = 3, .group = 'B'});
+  const std::string zeroTotals = "            Total                       0            100         0\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string lines;
+    std::string totals;
+  } cases[] = {
+      {{"STAT", "/C", "/GB"}, "", zeroTotals},
+      {{"STAT", "/C", "/GB", "/E"}, "    3   B   QUIET                       0              0         0\n", zeroTotals},
+      {{"STAT", "/C", "/K"},
+       "    1   A   BIG.ONE                 40000             57     40000\n"
+       "    2   A   BIG.TWO                 30000             42     30000\n",
+       "            Total                   70000            100     70000\n"},
+  };
+  build.write();
+  for (const auto& c : cases) {
+    std::filesystem::remove(system.dir.file("config/ECHOSTAT.LOG"));
+    ASSERT_EQ(system.orvtools(c.args).status, 0);
+    EXPECT_EQ(reportFile(), plainReport(c.lines, c.totals)) << c.args.back();
+  }
+}
+
+// Exactly 65536 messages are a report, not "None".
+TEST_F(StatTest, ATotalOf65536IsNotNone) {
+  build.area({.name = "FULL", .board = 1, .group = 'A', .messages = 65535})
+      .area({.name = "ONE.MORE", .board = 2, .group = 'A', .messages = 1});
+  build.write();
+  ASSERT_EQ(system.orvtools({"STAT", "/C"}).status, 0);
+  EXPECT_EQ(reportFile(), plainReport("    1   A   FULL                    65535             99         0\n"
+                                      "    2   A   ONE.MORE                    1              0         0\n",
+                                      "            Total                   65536            100         0\n"));
+}
+
 TEST_F(StatTest, ANegativePeriodStartCountsAsTheEpoch) {
   build.config().statsResetTime = 0xFFFFFF00u;
   exampleAreas();
@@ -184,6 +232,24 @@ TEST_F(StatTest, ANegativePeriodStartCountsAsTheEpoch) {
   ASSERT_EQ(system.orvtools({"STAT", "/C", "/K"}).status, 0);
   EXPECT_EQ(reportFile(), std::string(banner) + period("Thu Jan 01 00:00:00 1970") + heading + exampleLines + totalsRule +
                               exampleTotals + closing);
+}
+
+TEST_F(StatTest, ThePeriodIsShownInLocalTime) {
+  struct Zone {
+    Zone() {
+      setenv("TZ", "EST5", 1);
+      tzset();
+    }
+    ~Zone() {
+      setenv("TZ", "UTC0", 1);
+      tzset();
+    }
+  } zone;
+  exampleAreas();
+  build.write();
+  ASSERT_EQ(system.orvtools({"STAT", "/C", "/K"}).status, 0);
+  EXPECT_EQ(reportFile(), std::string(banner) + period("Wed Dec 02 12:40:12 2026", "Thu Dec 03 12:43:37 2026") +
+                              heading + exampleLines + totalsRule + exampleTotals + closing);
 }
 
 TEST_F(StatTest, ReportFileNamedOnTheCommandLine) {
@@ -245,6 +311,14 @@ TEST_F(StatTest, FilesThatCannotBeOpenedAreFatal) {
   EXPECT_EQ(run.out, "\n\n\n   *** ERROR ***    Error opening this file ->\n                    " +
                          upperCased(system.dir.file("a-directory")) + "\n");
   EXPECT_EQ(indexFile(), indexBefore);
+
+  // A report that cannot be written whole is fatal before any counter is cleared.
+  auto configBefore = system.dir.readFile("config/ORVEX.CF");
+  run = system.orvtools({"STAT", "/F/dev/full"});
+  EXPECT_EQ(run.status, 249);
+  EXPECT_EQ(run.out, "\n\n\n   *** ERROR ***    Error writing this file ->\n                    /DEV/FULL\n");
+  EXPECT_EQ(indexFile(), indexBefore);
+  EXPECT_EQ(system.dir.readFile("config/ORVEX.CF"), configBefore);
 
   std::filesystem::resize_file(build.configPath("ORVEX.AX"), 0);
   run = system.orvtools({"STAT"});

@@ -49,11 +49,20 @@ TEST(Window, RefusesWindowsOffTheScreen) {
 }
 
 TEST(KitErrors, TextsByNumber) {
-  EXPECT_EQ(errorText(KitError::None), "No error");
+  const std::vector<std::string> expected = {
+      "No error", "Escape key was pressed", "Memory allocation error", "Record not found", "No active window",
+      "Invalid coordinates", "Invalid format string", "No input fields defined", "String is too long",
+      "Invalid box type", "Window has no border", "No hidden windows", "Window is not hidden",
+      "No selectable menu items", "No menu items defined", "No end of menu specified", "No menu defined",
+      "No begin of menu specified", "No form defined", "No begin of form specified", "No help record defined",
+      "Help stack overflow", "Help stack underflow", "DOS error", "No files matched filespec",
+      "Invalid tag identifier", "Path invalid or not found",
+  };
+  std::vector<std::string> texts;
+  for (int number = 0; number < 27; ++number) texts.emplace_back(errorText(static_cast<KitError>(number)));
+  EXPECT_EQ(texts, expected);
   EXPECT_EQ(errorText(KitError::Escape), "Escape key was pressed");
-  EXPECT_EQ(errorText(KitError::NoSelectableItems), "No selectable menu items");
   EXPECT_EQ(errorText(KitError::PathInvalid), "Path invalid or not found");
-  EXPECT_EQ(errorText(static_cast<KitError>(26)), "Path invalid or not found");
 }
 
 TEST(VirtualScreenScript, NamesAndTimeouts) {
