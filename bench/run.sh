@@ -34,7 +34,10 @@ timed() {
   sync
   local start end
   start=$(now)
-  "$@" >/dev/null 2>&1
+  if ! "$@" >/dev/null 2>&1; then
+    echo "bench: $* failed" >&2
+    exit 1  # ends the run: a failed command must not be timed as a fast one
+  fi
   end=$(now)
   echo "$end - $start" | bc -l
 }

@@ -90,8 +90,8 @@ bool messageBaseHasHeaders() {
   return size && *size >= MessageHeader::size;
 }
 
-bool enoughSpaceForCopy(const MessageBase& base) {
-  std::uint64_t total = 0;
+bool enoughSpaceForCopy(const MessageBase& base, std::uint64_t extraBytes) {
+  std::uint64_t total = extraBytes;
   for (const File* file : {&base.headers, &base.text, &base.index, &base.toIndex, &base.info}) {
     total += file->size().value_or(0);
   }

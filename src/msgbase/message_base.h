@@ -41,8 +41,9 @@ void lockMessageBaseOrFail(MessageBase& base);
 // True when MSGHDR.BBS exists and holds at least one whole header.
 bool messageBaseHasHeaders();
 
-// True when the file system of the base has more room than the five files plus 2048 bytes.
-bool enoughSpaceForCopy(const MessageBase& base);
+// True when the file system of the base has more room than the five files plus 2048 bytes,
+// and `extraBytes` for whatever else the caller copies beside them.
+bool enoughSpaceForCopy(const MessageBase& base, std::uint64_t extraBytes = 0);
 
 // Deletes ECHOMAIL.BBS and NETMAIL.BBS; missing files are fine.
 void removeNewMailLists();

@@ -121,7 +121,10 @@ int runPack(const CommandContext& context) {
   bool overwrite = false;
   {
     MessageBase base = openMessageBase();
-    overwrite = !enoughSpaceForCopy(base);
+    // The copy also writes the users' files anew beside the old ones.
+    std::uint64_t usersBytes = fileSize(messageBaseFile(packedUsers.live)).value_or(0) +
+                               fileSize(messageBaseFile(packedLastRead.live)).value_or(0);
+    overwrite = !enoughSpaceForCopy(base, usersBytes);
   }
   try {
     packBase(options, overwrite);

@@ -168,7 +168,8 @@ PackTotals compactMessageBase(const CompactionFiles& files, RenumberingMap& map)
     BufferedOutput headersOut(headerTargetFile, fileNameOf(files.headerTarget));
     BufferedOutput textOut(textTargetFile, fileNameOf(files.textTarget));
     std::uint32_t nextFree = 0;
-    std::uint16_t nextNumber = 1;
+    // 32 bits, so that a base of 65,535 live messages still ends with 65,535 as the highest.
+    std::uint32_t nextNumber = 1;
     MessageHeader header;
     BlockBytes block;
     while (headersIn.readRecord(header)) {
@@ -177,13 +178,13 @@ PackTotals compactMessageBase(const CompactionFiles& files, RenumberingMap& map)
         map.set(header.msgNum, 0);
         ++totals.deleted;
       } else {
-        map.set(header.msgNum, nextNumber);
+        map.set(header.msgNum, static_cast<std::uint16_t>(nextNumber));
         ++totals.liveMessages;
         TextPlacement placement = placeText(header, nextFree, files.overwrite);
         std::uint16_t sourceBlock = header.startBlock;
         header.startBlock = static_cast<std::uint16_t>(nextFree);
         header.numBlocks = static_cast<std::uint16_t>(placement.blocks);
-        header.msgNum = nextNumber;
+        header.msgNum = static_cast<std::uint16_t>(nextNumber);
         header.prevReply = 0;
         header.nextReply = 0;
         headersOut.writeRecord(header);
@@ -200,7 +201,7 @@ PackTotals compactMessageBase(const CompactionFiles& files, RenumberingMap& map)
     }
     headersOut.flush();
     textOut.flush();
-    totals.highestNumber = nextNumber - 1u;
+    totals.highestNumber = nextNumber - 1;
   }
   consoleOut("\n");
 

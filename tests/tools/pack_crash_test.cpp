@@ -84,11 +84,13 @@ class PackCrash : public ::testing::Test {
     return it == files.end() ? "(missing)" : it->second;
   }
 
-  // The files of the base match one whole state: before or after the pack.
-  void expectWholeState(const Files& now, const Files& packed, bool keepBackups) const {
+  // The files of the base, index files included, match one whole state: before the pack
+  // (`indexedOriginal`, the old base as INDEX leaves it) or after it.
+  void expectWholeState(const Files& now, const Files& indexedOriginal, const Files& packed, bool keepBackups) const {
     bool isPacked = pick(now, "MSGHDR.BBS") == pick(packed, "MSGHDR.BBS");
-    const Files& want = isPacked ? packed : original;
-    for (const char* name : {"MSGHDR.BBS", "MSGTXT.BBS", "USERS.BBS", "LASTREAD.BBS"}) {
+    const Files& want = isPacked ? packed : indexedOriginal;
+    for (const char* name : {"MSGHDR.BBS", "MSGTXT.BBS", "USERS.BBS", "LASTREAD.BBS", "MSGIDX.BBS", "MSGTOIDX.BBS",
+                             "MSGINFO.BBS"}) {
       EXPECT_EQ(pick(now, name), pick(want, name)) << name << (isPacked ? " of the packed base" : " of the old base");
     }
     if (isPacked && !keepBackups) {
@@ -106,30 +108,37 @@ class PackCrash : public ::testing::Test {
     EXPECT_EQ(left, std::vector<std::string>{}) << "work files left behind";
   }
 
+  // Each crash point is tried twice: once followed by INDEX, once by another PACK.
   void killAtEveryChange(bool keepBackups) {
     std::vector<std::string> args{"PACK"};
     if (keepBackups) args.push_back("/B");
+    ASSERT_EQ(system.orvtools({"INDEX"}).status, 0);
+    Files indexedOriginal = snapshot();
+    restore(original);
     ASSERT_EQ(system.orvtools(args).status, 0);
     Files packed = snapshot();
     ASSERT_NE(packed["MSGHDR.BBS"], original["MSGHDR.BBS"]);
 
     long crashPoint = 1;
-    for (;; ++crashPoint) {
+    for (bool killed = true; killed && !HasFailure(); ++crashPoint) {
       SCOPED_TRACE("killed at change " + std::to_string(crashPoint));
-      restore(original);
-      if (!runKilledAt(crashPoint, args)) break;
-      // Every other crash is followed by INDEX, the others by another PACK.
-      if (crashPoint % 2 == 1) {
-        ASSERT_EQ(system.orvtools({"INDEX"}).status, 0);
-        expectWholeState(snapshot(), packed, keepBackups);
-      } else {
-        ASSERT_EQ(system.orvtools(args).status, 0);
-        Files now = snapshot();
-        for (const char* name : {"MSGHDR.BBS", "MSGTXT.BBS", "USERS.BBS", "LASTREAD.BBS", "MSGIDX.BBS"}) {
-          EXPECT_EQ(pick(now, name), pick(packed, name)) << name;
+      for (bool thenIndex : {true, false}) {
+        SCOPED_TRACE(thenIndex ? "then INDEX" : "then PACK");
+        restore(original);
+        killed = runKilledAt(crashPoint, args);
+        if (!killed) break;
+        if (thenIndex) {
+          ASSERT_EQ(system.orvtools({"INDEX"}).status, 0);
+          expectWholeState(snapshot(), indexedOriginal, packed, keepBackups);
+        } else {
+          ASSERT_EQ(system.orvtools(args).status, 0);
+          Files now = snapshot();
+          for (const char* name : {"MSGHDR.BBS", "MSGTXT.BBS", "USERS.BBS", "LASTREAD.BBS", "MSGIDX.BBS",
+                                   "MSGTOIDX.BBS", "MSGINFO.BBS"}) {
+            EXPECT_EQ(pick(now, name), pick(packed, name)) << name;
+          }
         }
       }
-      if (HasFailure()) break;
     }
     EXPECT_GT(crashPoint, 20);  // the run was really cut at many points
   }

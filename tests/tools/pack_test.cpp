@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "msgbase/records.h"
+#include "platform/console.h"
 #include "platform/files.h"
 #include "support/hudson_base.h"
 #include "support/sample_system.h"
@@ -204,18 +205,60 @@ TEST_F(PackCommand, OverwriteModeWhenTheDiskLacksRoom) {
   pinFreeSpace(100);
   RunResult run = system.orvtools({"PACK", "/B"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out.substr(0, run.out.find("   Total")),
-            "\n"
-            "\n  => RUNNING IN OVERWRITE MODE - DO NOT INTERRUPT! <=\n\n"
-            "  Packing message base ... " + progress({1, 2, 3}) + "\n"
-            "  Updating USERS.BBS ...\n"
-            "\n");
+  EXPECT_EQ(run.out, "\n"
+                     "\n  => RUNNING IN OVERWRITE MODE - DO NOT INTERRUPT! <=\n\n"
+                     "  Packing message base ... " + progress({1, 2, 3}) + "\n"
+                     "  Updating USERS.BBS ...\n"
+                     "\n"
+                     "   Total old messages:       3\n"
+                     "   Total new messages:       2\n"
+                     "   Total deleted:            1\n"
+                     "   Percentage of old size:   66%\n"
+                     "\n  Index: Recreating message index files ... " + progress({1, 2}) +
+                     "\n\n  Index: 2 messages indexed\n\n");
   expectBase(packedForm(threeSevenNine()));
   EXPECT_EQ(readUsers(system.baseDir()), std::vector<UserRecord>{makeUser("Nine", 2)});
   EXPECT_EQ(system.dir.readFile("msgbase/MSGHDR.BAK"), "older backup");
   EXPECT_FALSE(system.dir.exists("msgbase/MSGTXT.BAK"));
   std::string log = system.dir.readFile("config/orvex.log");
-  EXPECT_EQ(log.substr(0, log.find('\n', 1) + 1), "\n+ ORVE 12 Dec 16:00:00 begin, ORVTOOLS; PACK (Overwrite)  [1.21]\n");
+  EXPECT_EQ(log.substr(0, log.find("begin, ORVTOOLS; INDEX")),
+            "\n+ ORVE 12 Dec 16:00:00 begin, ORVTOOLS; PACK (Overwrite)  [1.21]\n"
+            ": ORVE 12 Dec 16:00:00 Packing message base ...\n"
+            ": ORVE 12 Dec 16:00:00 Updating USERS.BBS ...\n"
+            ": ORVE 12 Dec 16:00:00 Total old messages:       3\n"
+            ": ORVE 12 Dec 16:00:00 Total new messages:       2\n"
+            ": ORVE 12 Dec 16:00:00 Total deleted:            1\n"
+            ": ORVE 12 Dec 16:00:00 Percentage of old size:   66%\n"
+            "+ ORVE 12 Dec 16:00:00 end\n"
+            "\n+ ORVE 12 Dec 16:00:00 ");
+}
+
+// A copy writes USERS.BBS and LASTREAD.BBS anew beside the old ones: room for the message
+// files alone does not do, and PACK then works in place.
+TEST_F(PackCommand, CopyModeNeedsRoomForTheUsersFilesToo) {
+  struct Case {
+    std::uint64_t spareBytes;
+    bool overwrite;
+  };
+  for (Case c : {Case{0, true}, Case{1, false}}) {
+    SCOPED_TRACE(c.spareBytes);
+    writeHudsonBase(system.baseDir(), threeSevenNine());
+    writeUsers(system.baseDir(), {makeUser("Nine", 9)});
+    LastReadRecord lastRead;
+    lastRead.lastRead[0] = 9;
+    writeLastRead(system.baseDir(), {lastRead});
+    std::uint64_t baseBytes = 0;
+    for (const char* name : {"MSGHDR.BBS", "MSGTXT.BBS", "MSGIDX.BBS", "MSGTOIDX.BBS", "MSGINFO.BBS"}) {
+      baseBytes += base(name).size();
+    }
+    pinFreeSpace(baseBytes + UserRecord::size + LastReadRecord::size + 2048 + c.spareBytes);
+    RunResult run = system.orvtools({"PACK"});
+    pinFreeSpace(std::nullopt);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.find("OVERWRITE MODE") != std::string::npos, c.overwrite);
+    expectBase(packedForm(threeSevenNine()));
+    EXPECT_EQ(readUsers(system.baseDir()), std::vector<UserRecord>{makeUser("Nine", 2)});
+  }
 }
 
 // Overtaken text beyond the memory allowance goes through a file beside the base.
@@ -237,6 +280,7 @@ TEST_F(PackCommand, OverwriteModeSpillsOvertakenTextToAFile) {
   files.spillFile = system.dir.file("msgbase/MSGTXT.$$$");
   files.stashMemoryLimit = 3 * TextBlock::size;
   RenumberingMap map;
+  ConsoleCapture console;  // the progress counter
   PackTotals totals = compactMessageBase(files, map);
 
   std::reverse(messages.begin(), messages.end());
@@ -246,6 +290,34 @@ TEST_F(PackCommand, OverwriteModeSpillsOvertakenTextToAFile) {
   EXPECT_EQ(map.remap(12), 1);  // the last message comes first now
   EXPECT_EQ(map.remap(10), 0);  // deleted
   EXPECT_FALSE(system.dir.exists("msgbase/MSGTXT.$$$"));
+}
+
+// A base that uses every message number: the numbers run to 65,535, which is also the highest.
+TEST_F(PackCommand, BaseWithEveryMessageNumber) {
+  std::vector<MessageHeader> headers(0xFFFF);
+  for (std::size_t i = 0; i < headers.size(); ++i) {
+    headers[i].msgNum = static_cast<std::uint16_t>(headers.size() - i);
+    headers[i].board = 1;
+  }
+  writeHeaders(system.baseDir(), headers);
+  system.dir.writeFile("msgbase/MSGTXT.BBS", std::string());
+
+  CompactionFiles files;
+  files.headerSource = system.dir.file("msgbase/MSGHDR.BBS");
+  files.textSource = system.dir.file("msgbase/MSGTXT.BBS");
+  files.headerTarget = system.dir.file("msgbase/MSGHDR.$$$");
+  files.textTarget = system.dir.file("msgbase/MSGTXT.$$$");
+  RenumberingMap map;
+  ConsoleCapture console;  // the progress counter
+  PackTotals totals = compactMessageBase(files, map);
+
+  EXPECT_EQ(totals.highestNumber, 0xFFFFu);
+  EXPECT_EQ(totals.liveMessages, 0xFFFFu);
+  EXPECT_EQ(map.remap(1), 0xFFFF);
+  EXPECT_EQ(map.remap(0xFFFF), 1);
+  std::string packed = system.dir.readFile("msgbase/MSGHDR.$$$");
+  ASSERT_EQ(packed.size(), headers.size() * MessageHeader::size);
+  EXPECT_EQ(packed.substr(packed.size() - MessageHeader::size, 2), "\xFF\xFF");
 }
 
 // Blocks beyond the end of MSGTXT.BBS (a damaged base) come out as zero blocks, never as the
@@ -407,6 +479,20 @@ TEST_F(PackRenumber, OddNamesAreLeftAloneAndNothingIsOverwritten) {
   EXPECT_EQ(subjectOf("4.MSG"), "2.msg");
   EXPECT_EQ(subjectOf("NOTE.MSG"), "NOTE.MSG");
   EXPECT_EQ(subjectOf("7A.MSG"), "7A.MSG");
+}
+
+// A name taken by something that is not a message (here a directory) blocks that one rename;
+// the file keeps its name and the others go on.
+TEST_F(PackRenumber, TargetNameTakenByADirectory) {
+  writeHudsonBase(system.baseDir(), threeSevenNine());
+  for (const char* name : {"5.MSG", "9.MSG"}) writeNetmail(name);
+  system.dir.writeFile("netmail/1.MSG/inside", std::string("kept"));
+  RunResult run = system.orvtools({"PACK", "/R"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(netmailNames(), (std::vector<std::string>{"2.MSG", "5.MSG"}));
+  EXPECT_EQ(subjectOf("5.MSG"), "5.MSG");
+  EXPECT_EQ(subjectOf("2.MSG"), "9.MSG");
+  EXPECT_EQ(system.dir.readFile("netmail/1.MSG/inside"), "kept");
 }
 
 TEST_F(PackRenumber, NoNetmailNoOutput) {
