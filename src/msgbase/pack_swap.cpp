@@ -2,6 +2,7 @@
 
 #include "foundation/bytes.h"
 #include "foundation/errors.h"
+#include "foundation/log.h"
 #include "foundation/startup.h"
 #include "msgbase/message_base.h"
 #include "platform/files.h"
@@ -71,7 +72,7 @@ void installPackedBase(bool keepBackups) {
   completeSwap(keepBackups);
 }
 
-void finishInterruptedPack() {
+PackRecovery finishInterruptedPack() {
   std::string marker = messageBaseFile(packMarkerFileName);
   if (isRegularFile(marker)) {
     auto mark = readWholeFile(marker);
@@ -80,11 +81,21 @@ void finishInterruptedPack() {
     // choice that deletes nothing.
     std::string text(mark->begin(), mark->end());
     completeSwap(text != dropBackupsMark);
-    return;
+    return PackRecovery::finishedSwap;
   }
+  PackRecovery recovery = PackRecovery::none;
   for (const char* name : {packedHeaders.work, packedText.work, packedUsers.work, packedLastRead.work, markerWorkFileName}) {
     std::string path = messageBaseFile(name);
-    if (isRegularFile(path)) removeFile(path);
+    if (isRegularFile(path) && removeFile(path)) recovery = PackRecovery::discardedWork;
+  }
+  return recovery;
+}
+
+void reportPackRecovery(PackRecovery recovery) {
+  if (recovery == PackRecovery::finishedSwap) {
+    logMessage(logNormal, "Finished installing the base of an interrupted PACK");
+  } else if (recovery == PackRecovery::discardedWork) {
+    logMessage(logNormal, "Removed the work files of an interrupted PACK; the base is as before it");
   }
 }
 

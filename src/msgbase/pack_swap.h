@@ -28,8 +28,12 @@ inline constexpr const char* packMarkerFileName = "MSGPACK.$$$";
 // next run finishes the swap.
 void installPackedBase(bool keepBackups);
 
+enum class PackRecovery { none, finishedSwap, discardedWork };
+
 // Finishes the swap of an interrupted PACK, or deletes the work files of one that was
 // stopped before its new base was complete. Does nothing on a base with no trace of PACK.
-void finishInterruptedPack();
+PackRecovery finishInterruptedPack();
+// Tells the sysop (screen and log) what finishInterruptedPack did; call it once the log is open.
+void reportPackRecovery(PackRecovery recovery);
 
 }  // namespace orv

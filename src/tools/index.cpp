@@ -50,8 +50,9 @@ int runIndex(const CommandContext& context) {
   }
   const char* prefix = context.userCommand ? "" : "Index: ";
   // A PACK that was stopped while it swapped its new base in is finished first.
-  finishInterruptedPack();
+  PackRecovery recovery = finishInterruptedPack();
   openLog("ORVTOOLS; INDEX");
+  reportPackRecovery(recovery);
   if (!messageBaseHasHeaders()) {
     logMessage(logNormal, "Message base empty!");
     closeLog();

@@ -68,7 +68,7 @@ void updateUserPointers(bool overwrite, const RenumberingMap& map) {
   }
 }
 
-void packBase(const PackOptions& options, bool overwrite) {
+void packBase(const PackOptions& options, bool overwrite, PackRecovery recovery) {
   CompactionFiles files;
   files.overwrite = overwrite;
   files.headerSource = messageBaseFile(packedHeaders.live);
@@ -79,9 +79,11 @@ void packBase(const PackOptions& options, bool overwrite) {
 
   if (overwrite) {
     openLog("ORVTOOLS; PACK (Overwrite)");
+    reportPackRecovery(recovery);
     consoleOut("\n  => RUNNING IN OVERWRITE MODE - DO NOT INTERRUPT! <=\n\n");
   } else {
     openLog("ORVTOOLS; PACK");
+    reportPackRecovery(recovery);
     consoleOut("  Creating backup files ... \n\n");
     logMessage(logOnly, "Creating backup files ...");
   }
@@ -111,9 +113,10 @@ void packBase(const PackOptions& options, bool overwrite) {
 int runPack(const CommandContext& context) {
   config().packResetCounter = 0;
   PackOptions options = parsePackSwitches(context.switches);
-  finishInterruptedPack();
+  PackRecovery recovery = finishInterruptedPack();
   if (!messageBaseHasHeaders()) {
     openLog("ORVTOOLS; PACK");
+    reportPackRecovery(recovery);
     logMessage(logNormal, "Message base empty!");
     closeLog();
     return 0;
@@ -127,7 +130,7 @@ int runPack(const CommandContext& context) {
     overwrite = !enoughSpaceForCopy(base, usersBytes);
   }
   try {
-    packBase(options, overwrite);
+    packBase(options, overwrite, recovery);
   } catch (const ProgramExit&) {
     // A copy-mode run that failed before its swap leaves the old base as it was.
     if (!overwrite && !isRegularFile(messageBaseFile(packMarkerFileName))) removeWorkFiles();

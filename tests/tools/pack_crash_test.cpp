@@ -128,8 +128,14 @@ class PackCrash : public ::testing::Test {
         killed = runKilledAt(crashPoint, args);
         if (!killed) break;
         if (thenIndex) {
-          ASSERT_EQ(system.orvtools({"INDEX"}).status, 0);
+          bool swapUnderway = isRegularFile(system.baseDir() + "/MSGPACK.$$$");
+          RunResult index = system.orvtools({"INDEX"});
+          ASSERT_EQ(index.status, 0);
           expectWholeState(snapshot(), indexedOriginal, packed, keepBackups);
+          // A base that INDEX found half swapped in is finished, and the sysop is told so.
+          bool swapFinished = index.out.find("   Finished installing the base of an interrupted PACK\n") !=
+                              std::string::npos;
+          EXPECT_EQ(swapFinished, swapUnderway);
         } else {
           ASSERT_EQ(system.orvtools(args).status, 0);
           Files now = snapshot();
