@@ -7,6 +7,8 @@ set -euo pipefail
 ROUNDS=${1:-5}
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$ROOT/build/bench
+# The build's packages, and bc and GNU time for the figures.
+make -C "$ROOT" --no-print-directory deps EXTRA_PACKAGES="bc time" >/dev/null
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$BUILD" -j2 --target orvtools make_sample_base make_bench_base >/dev/null
 
