@@ -17,21 +17,21 @@ WindowSpec promptBox(const EditorSession& session, int top, int left, int bottom
 }
 
 // Opens a box with centred lines from its second row; fatal when it cannot be opened.
-Window* openQuestionBox(EditorSession& session, WindowSpec spec, const std::vector<std::string>& lines) {
+Window* openQuestionBox(EditorSession& session, WindowSpec layout, const std::vector<std::string>& lines) {
   size_t longest = 0;
   for (const auto& line : lines) longest = std::max(longest, line.size());
-  if (spec.top < 0) {
+  if (layout.top < 0) {
     int height = static_cast<int>(lines.size()) + 4;
     int width = static_cast<int>(longest) + 8;
-    spec.top = (kScreenRows - height) / 2;
-    spec.left = (kScreenCols - width) / 2;
-    spec.bottom = spec.top + height - 1;
-    spec.right = spec.left + width - 1;
+    layout.top = (kScreenRows - height) / 2;
+    layout.left = (kScreenCols - width) / 2;
+    layout.bottom = layout.top + height - 1;
+    layout.right = layout.left + width - 1;
   }
-  spec.border = Border::Single;
-  spec.borderAttr = session.attrs->promptBorder;
-  spec.bodyAttr = session.attrs->promptBody;
-  Window* box = session.desktop.openWindow(spec);
+  layout.border = Border::Single;
+  layout.borderAttr = session.attrs->promptBorder;
+  layout.bodyAttr = session.attrs->promptBody;
+  Window* box = session.desktop.openWindow(layout);
   if (box == nullptr) kitFailure(session.desktop);
   for (size_t i = 0; i < lines.size(); ++i) {
     int col = std::max(0, (box->cols() - static_cast<int>(lines[i].size())) / 2);
@@ -49,8 +49,8 @@ void showError(EditorSession& session, const std::string& text) {
   if (desktop.cursorRow() < 21) top += 6;
   int left = std::min(desktop.cursorCol(), kScreenCols - width);
   left = std::max(0, left);
-  WindowSpec spec = promptBox(session, top, left, top + 2, std::min(kScreenCols - 1, left + width - 1));
-  ScopedWindow box(desktop, spec);
+  WindowSpec layout = promptBox(session, top, left, top + 2, std::min(kScreenCols - 1, left + width - 1));
+  ScopedWindow box(desktop, layout);
   if (!box) kitFailure(desktop);
   box->setTitle("[ Error ]", TitlePlace::Centre, session.attrs->promptBorder);
   box->print(0, 1, text);
@@ -73,10 +73,10 @@ bool askDiscardOrRedo(EditorSession& session) {
   return discard;
 }
 
-Answer askYesNo(EditorSession& session, const std::vector<std::string>& lines, bool defaultYes, WindowSpec spec) {
+Answer askYesNo(EditorSession& session, const std::vector<std::string>& lines, bool defaultYes, WindowSpec layout) {
   std::vector<std::string> shown = lines;
   shown.push_back(defaultYes ? "[Y/n]" : "[y/N]");
-  Window* box = openQuestionBox(session, spec, shown);
+  Window* box = openQuestionBox(session, layout, shown);
   Answer answer = Answer::None;
   for (;;) {
     int key = session.desktop.readKey();
@@ -96,10 +96,10 @@ void showHelpLine(EditorSession& session, const std::string& text) {
 }
 
 void showNotAvailable(EditorSession& session, const std::string& item) {
-  MessageBoxSpec spec{.window = {-1, -1, -1, -1, Border::Single, session.attrs->promptBorder, session.attrs->promptBody},
+  MessageBoxSpec layout{.window = {-1, -1, -1, -1, Border::Single, session.attrs->promptBorder, session.attrs->promptBody},
                       .firstRow = 1};
   std::vector<std::string> lines = {"\"" + item + "\"", "is not available in this build.", "", "Press any key"};
-  int key = messageBox(session.desktop, spec, lines);
+  int key = messageBox(session.desktop, layout, lines);
   if (key == KeyTimeout) kitFailure(session.desktop);
 }
 

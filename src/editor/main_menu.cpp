@@ -80,7 +80,7 @@ void runImportExportMenu(EditorSession& session) {
 }  // namespace
 
 void runMainMenu(EditorSession& session) {
-  MenuSpec spec{.window = {5, 5, 14, 30, Border::Single, menu_attr::mainBorder, menu_attr::body},
+  MenuSpec layout{.window = {5, 5, 14, 30, Border::Single, menu_attr::mainBorder, menu_attr::body},
                 .title = "[MAIN]",
                 .titleAttr = menu_attr::title,
                 .textAttr = menu_attr::body,
@@ -89,7 +89,7 @@ void runMainMenu(EditorSession& session) {
                 .barAttr = menu_attr::mainBar,
                 .barWidth = 30,
                 .initialTag = 1};
-  Menu menu(session.desktop, spec);
+  Menu menu(session.desktop, layout);
   addEntries(session, menu,
              {{"General configuration", 'G', "Specify general system information"},
               {"Compression programs", 'C', "Programs to use for packet compression"},

@@ -28,9 +28,9 @@ std::string configDirectoryFromEnvironment() {
 }
 
 void refuseOtherVersion(EditorSession& session) {
-  MessageBoxSpec spec{.window = {5, 15, 10, 78, Border::Single, session.attrs->promptBorder, session.attrs->promptBody},
+  MessageBoxSpec layout{.window = {5, 15, 10, 78, Border::Single, session.attrs->promptBorder, session.attrs->promptBody},
                       .firstRow = 1};
-  messageBox(session.desktop, spec, {"The configuration file was created with another", "version of ORVCONF."},
+  messageBox(session.desktop, layout, {"The configuration file was created with another", "version of ORVCONF."},
              kFiveSecondsMs);
   editorFatalError(session.desktop, 1);
 }
@@ -47,9 +47,9 @@ void loadConfiguration(EditorSession& session) {
 void showTitleBox(EditorSession& session) {
   Desktop& desktop = session.desktop;
   desktop.discardTypeAhead();
-  MessageBoxSpec spec{.window = {6, 15, 16, 64, Border::Double, session.attrs->formBorder, session.attrs->formBody},
+  MessageBoxSpec layout{.window = {6, 15, 16, 64, Border::Double, session.attrs->formBorder, session.attrs->formBody},
                       .firstRow = 0};  // the title on the box's first line
-  messageBox(desktop, spec, {kProgramTitle}, kFiveSecondsMs);
+  messageBox(desktop, layout, {kProgramTitle}, kFiveSecondsMs);
 }
 
 void drawFrame(EditorSession& session) {

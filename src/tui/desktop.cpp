@@ -17,7 +17,7 @@ constexpr BoxChars kDoubleBox = {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA};
 
 }  // namespace
 
-Window::Window(Desktop& desktop, const WindowSpec& spec) : desktop_(desktop), spec_(spec) {}
+Window::Window(Desktop& desktop, const WindowSpec& layout) : desktop_(desktop), spec_(layout) {}
 
 int Window::rows() const { return spec_.bottom - spec_.top + 1 - 2 * inset(); }
 int Window::cols() const { return spec_.right - spec_.left + 1 - 2 * inset(); }
@@ -89,16 +89,16 @@ Desktop::Desktop(Screen& screen)
 
 Desktop::~Desktop() { closeAllWindows(); }
 
-Window* Desktop::openWindow(const WindowSpec& spec) {
-  int minimum = spec.border == Border::None ? 0 : 2;
-  if (spec.top < 0 || spec.left < 0 || spec.bottom >= kScreenRows || spec.right >= kScreenCols ||
-      spec.bottom - spec.top < minimum || spec.right - spec.left < minimum) {
+Window* Desktop::openWindow(const WindowSpec& layout) {
+  int minimum = layout.border == Border::None ? 0 : 2;
+  if (layout.top < 0 || layout.left < 0 || layout.bottom >= kScreenRows || layout.right >= kScreenCols ||
+      layout.bottom - layout.top < minimum || layout.right - layout.left < minimum) {
     setError(KitError::InvalidCoordinates);
     return nullptr;
   }
-  auto window = std::unique_ptr<Window>(new Window(*this, spec));
-  for (int row = spec.top; row <= spec.bottom; ++row) {
-    for (int col = spec.left; col <= spec.right; ++col) window->covered_.push_back(cells_[index(row, col)]);
+  auto window = std::unique_ptr<Window>(new Window(*this, layout));
+  for (int row = layout.top; row <= layout.bottom; ++row) {
+    for (int col = layout.left; col <= layout.right; ++col) window->covered_.push_back(cells_[index(row, col)]);
   }
   window->drawFrame();
   windows_.push_back(std::move(window));
@@ -112,10 +112,10 @@ void Desktop::closeWindow(Window* window) {
     setError(KitError::NoActiveWindow);
     return;
   }
-  const WindowSpec& spec = window->spec_;
+  const WindowSpec& layout = window->spec_;
   size_t i = 0;
-  for (int row = spec.top; row <= spec.bottom; ++row) {
-    for (int col = spec.left; col <= spec.right; ++col, ++i) {
+  for (int row = layout.top; row <= layout.bottom; ++row) {
+    for (int col = layout.left; col <= layout.right; ++col, ++i) {
       put(row, col, window->covered_[i].first, window->covered_[i].second);
     }
   }

@@ -29,7 +29,7 @@ class Window {
  public:
   int rows() const;
   int cols() const;
-  const WindowSpec& spec() const { return spec_; }
+  const WindowSpec& layout() const { return spec_; }
   uint8_t bodyAttr() const { return spec_.bodyAttr; }
 
   void setTitle(std::string_view text, TitlePlace place, uint8_t attr);
@@ -46,7 +46,7 @@ class Window {
 
  private:
   friend class Desktop;
-  Window(Desktop& desktop, const WindowSpec& spec);
+  Window(Desktop& desktop, const WindowSpec& layout);
   int inset() const { return spec_.border == Border::None ? 0 : 1; }
   void drawFrame();
 
@@ -68,7 +68,7 @@ class Desktop {
 
   // Opens a window over the others; nullptr (with "Invalid coordinates") when it does not fit
   // the screen.
-  Window* openWindow(const WindowSpec& spec);
+  Window* openWindow(const WindowSpec& layout);
   // Closes the window and gives back what it covered.
   void closeWindow(Window* window);
   void closeAllWindows();
@@ -104,8 +104,8 @@ class Desktop {
 // Closes its window when it goes out of scope.
 class ScopedWindow {
  public:
-  ScopedWindow(Desktop& desktop, const WindowSpec& spec)
-      : desktop_(desktop), window_(desktop.openWindow(spec)) {}
+  ScopedWindow(Desktop& desktop, const WindowSpec& layout)
+      : desktop_(desktop), window_(desktop.openWindow(layout)) {}
   ~ScopedWindow() {
     if (window_ != nullptr) desktop_.closeWindow(window_);
   }

@@ -43,44 +43,44 @@ bool Form::addField(FormField field) {
 
 std::string Form::displayed(const Field& field, const std::string& text) const {
   auto w = static_cast<size_t>(width(field));
-  std::string shown = field.spec.numeric ? trimmed(text) : text;
+  std::string shown = field.layout.numeric ? trimmed(text) : text;
   if (shown.size() > w) shown.resize(w);
-  if (field.spec.numeric) return std::string(w - shown.size(), ' ') + shown;
+  if (field.layout.numeric) return std::string(w - shown.size(), ' ') + shown;
   return shown + std::string(w - shown.size(), ' ');
 }
 
 void Form::draw(int index, bool editing) {
   const Field& field = fields_[static_cast<size_t>(index)];
-  const std::string& text = editing ? text_ : *field.spec.value;
-  window_.print(field.spec.row, field.spec.col, displayed(field, text), editing ? editAttr_ : fieldAttr_);
+  const std::string& text = editing ? text_ : *field.layout.value;
+  window_.print(field.layout.row, field.layout.col, displayed(field, text), editing ? editAttr_ : fieldAttr_);
   if (editing) {
-    int offset = field.spec.numeric ? width(field) - 1 : std::min(cursor_, width(field) - 1);
-    desktop_.moveCursor(window_.screenRow(field.spec.row), window_.screenCol(field.spec.col + offset));
+    int offset = field.layout.numeric ? width(field) - 1 : std::min(cursor_, width(field) - 1);
+    desktop_.moveCursor(window_.screenRow(field.layout.row), window_.screenCol(field.layout.col + offset));
   }
 }
 
 void Form::enterField(int index) {
   current_ = index;
   Field& field = fields_[static_cast<size_t>(index)];
-  text_ = field.spec.numeric ? trimmed(*field.spec.value) : displayed(field, *field.spec.value);
+  text_ = field.layout.numeric ? trimmed(*field.layout.value) : displayed(field, *field.layout.value);
   cursor_ = 0;
   untouched_ = true;
   modified_ = false;
-  if (field.spec.help) field.spec.help();
+  if (field.layout.help) field.layout.help();
   draw(index, true);
 }
 
 void Form::commit() {
   if (!modified_) return;
   Field& field = fields_[static_cast<size_t>(current_)];
-  *field.spec.value = field.spec.numeric ? trimmed(text_) : trimmedRight(text_);
+  *field.layout.value = field.layout.numeric ? trimmed(text_) : trimmedRight(text_);
   modified_ = false;
 }
 
 bool Form::leaveField() {
   commit();
   Field& field = fields_[static_cast<size_t>(current_)];
-  if (field.spec.validate && !field.spec.validate(*field.spec.value)) {
+  if (field.layout.validate && !field.layout.validate(*field.layout.value)) {
     enterField(current_);
     return false;
   }
@@ -107,9 +107,9 @@ void Form::redrawField(int index) {
 void Form::typeCharacter(uint8_t ch) {
   Field& field = fields_[static_cast<size_t>(current_)];
   int w = width(field);
-  if (field.spec.numeric) {
+  if (field.layout.numeric) {
     if (untouched_) text_.clear();
-    ch = convertCase(field.spec.conversion, text_, text_.size(), ch);
+    ch = convertCase(field.layout.conversion, text_, text_.size(), ch);
     if (static_cast<int>(text_.size()) >= w ||
         !maskAccepts(field.mask.positions[static_cast<size_t>(w - 1)], ch)) {
       desktop_.beep();
@@ -121,7 +121,7 @@ void Form::typeCharacter(uint8_t ch) {
       desktop_.beep();
       return;
     }
-    ch = convertCase(field.spec.conversion, text_, static_cast<size_t>(cursor_), ch);
+    ch = convertCase(field.layout.conversion, text_, static_cast<size_t>(cursor_), ch);
     if (!maskAccepts(field.mask.positions[static_cast<size_t>(cursor_)], ch)) {
       desktop_.beep();
       return;
@@ -141,7 +141,7 @@ void Form::typeCharacter(uint8_t ch) {
 void Form::editKey(int key) {
   Field& field = fields_[static_cast<size_t>(current_)];
   int w = width(field);
-  if (field.spec.numeric) {
+  if (field.layout.numeric) {
     if ((key == KeyBackspace || key == KeyDel || key == 127) && !text_.empty()) {
       text_.pop_back();
       untouched_ = false;
@@ -181,7 +181,7 @@ int Form::run(int startField) {
     int key = desktop_.readKey();
     if (hook_) {
       commit();
-      std::string before = *fields_[static_cast<size_t>(current_)].spec.value;
+      std::string before = *fields_[static_cast<size_t>(current_)].layout.value;
       int fieldBefore = current_;
       HookResult result = hook_(key);
       if (result == HookResult::EndForm) {
@@ -189,7 +189,7 @@ int Form::run(int startField) {
         return key;
       }
       if (result == HookResult::Handled) {
-        if (current_ == fieldBefore && *fields_[static_cast<size_t>(current_)].spec.value != before) {
+        if (current_ == fieldBefore && *fields_[static_cast<size_t>(current_)].layout.value != before) {
           enterField(current_);
         }
         continue;

@@ -51,7 +51,7 @@ class Form {
 
  private:
   struct Field {
-    FormField spec;
+    FormField layout;
     InputMask mask;
   };
   int width(const Field& field) const { return static_cast<int>(field.mask.width()); }

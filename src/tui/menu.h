@@ -36,7 +36,7 @@ struct MenuSpec {
 // the item's tag. Esc returns -1 with the error "Escape key was pressed".
 class Menu {
  public:
-  Menu(Desktop& desktop, MenuSpec spec) : desktop_(desktop), spec_(std::move(spec)) {}
+  Menu(Desktop& desktop, MenuSpec layout) : desktop_(desktop), spec_(std::move(layout)) {}
   void addItem(MenuItem item) { items_.push_back(std::move(item)); }
   // -1 also when the menu cannot run (error "No menu items defined", "No selectable menu
   // items" or "Invalid coordinates").

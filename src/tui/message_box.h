@@ -18,6 +18,6 @@ struct MessageBoxSpec {
 // Shows the lines, waits for a key (or the time-out; -1 waits for ever) and closes the box.
 // Returns the key, KeyTimeout when the time ran out, and KeyTimeout with the kit error set
 // when the box does not fit.
-int messageBox(Desktop& desktop, const MessageBoxSpec& spec, const std::vector<std::string>& lines, int timeoutMs = -1);
+int messageBox(Desktop& desktop, const MessageBoxSpec& layout, const std::vector<std::string>& lines, int timeoutMs = -1);
 
 }  // namespace orv::tui

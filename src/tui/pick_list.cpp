@@ -13,8 +13,8 @@ constexpr uint8_t kCheckMark = 251;
 // A scrolling list with a bar; `prefix` gives the text drawn in front of each entry.
 class ListView {
  public:
-  ListView(Desktop& desktop, const ListSpec& spec, const std::vector<std::string>& entries, int prefixWidth)
-      : desktop_(desktop), spec_(spec), entries_(entries), prefixWidth_(prefixWidth) {}
+  ListView(Desktop& desktop, const ListSpec& layout, const std::vector<std::string>& entries, int prefixWidth)
+      : desktop_(desktop), spec_(layout), entries_(entries), prefixWidth_(prefixWidth) {}
 
   bool open() {
     if (entries_.empty()) {
@@ -85,8 +85,8 @@ class ListView {
 
 }  // namespace
 
-int pickList(Desktop& desktop, const ListSpec& spec, const std::vector<std::string>& entries, int initial) {
-  ListView view(desktop, spec, entries, 0);
+int pickList(Desktop& desktop, const ListSpec& layout, const std::vector<std::string>& entries, int initial) {
+  ListView view(desktop, layout, entries, 0);
   if (!view.open()) return -1;
   view.selected_ = std::clamp(initial, 0, static_cast<int>(entries.size()) - 1);
   for (;;) {
@@ -101,10 +101,10 @@ int pickList(Desktop& desktop, const ListSpec& spec, const std::vector<std::stri
   }
 }
 
-int checkList(Desktop& desktop, const ListSpec& spec, const std::vector<std::string>& entries,
+int checkList(Desktop& desktop, const ListSpec& layout, const std::vector<std::string>& entries,
               std::vector<bool>& checked) {
   checked.resize(entries.size(), false);
-  ListView view(desktop, spec, entries, 2);
+  ListView view(desktop, layout, entries, 2);
   if (!view.open()) return KeyTimeout;
   for (;;) {
     view.draw(&checked);

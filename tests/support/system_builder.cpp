@@ -63,49 +63,49 @@ SystemBuilder& SystemBuilder::addresses(std::initializer_list<std::string> list)
   return *this;
 }
 
-AreaRecord SystemBuilder::makeAreaRecord(const AreaSpec& spec) {
+AreaRecord SystemBuilder::makeAreaRecord(const AreaSpec& layout) {
   AreaRecord record;
-  setFieldText(record.areaName, spec.name);
-  setFieldText(record.comment, spec.comment);
-  setFieldText(record.originLine, spec.originLine);
-  record.board = spec.board;
-  record.group = spec.group;
+  setFieldText(record.areaName, layout.name);
+  setFieldText(record.comment, layout.comment);
+  setFieldText(record.originLine, layout.originLine);
+  record.board = layout.board;
+  record.group = layout.group;
   record.originAka = 1;
   record.seenByAkas[0] = 1;
-  record.areaFlags = spec.flags;
-  if (spec.board == 0) record.areaFlags |= areaFlag::passthrough;
-  record.statMessages = spec.messages;
-  record.statDupes = spec.dupes;
-  record.keepDays = spec.keepDays;
-  record.keepMessages = spec.keepMessages;
-  if (spec.exports.size() > record.exports.size()) throw std::invalid_argument("more than 60 exports");
+  record.areaFlags = layout.flags;
+  if (layout.board == 0) record.areaFlags |= areaFlag::passthrough;
+  record.statMessages = layout.messages;
+  record.statDupes = layout.dupes;
+  record.keepDays = layout.keepDays;
+  record.keepMessages = layout.keepMessages;
+  if (layout.exports.size() > record.exports.size()) throw std::invalid_argument("more than 60 exports");
   std::vector<FidoAddress> exports;
-  for (const auto& text : spec.exports) exports.push_back(address(text));
+  for (const auto& text : layout.exports) exports.push_back(address(text));
   std::sort(exports.begin(), exports.end());
   std::copy(exports.begin(), exports.end(), record.exports.begin());
   return record;
 }
 
-NodeRecord SystemBuilder::makeNodeRecord(const NodeSpec& spec) {
+NodeRecord SystemBuilder::makeNodeRecord(const NodeSpec& layout) {
   NodeRecord node;
-  node.address = address(spec.address);
-  setFieldText(node.password, spec.password);
-  setFieldText(node.groups, spec.groups);
-  node.status = spec.status;
-  node.packer = spec.packer;
-  node.capability = spec.capability;
-  node.nodeFlags = spec.flags;
+  node.address = address(layout.address);
+  setFieldText(node.password, layout.password);
+  setFieldText(node.groups, layout.groups);
+  node.status = layout.status;
+  node.packer = layout.packer;
+  node.capability = layout.capability;
+  node.nodeFlags = layout.flags;
   return node;
 }
 
-SystemBuilder& SystemBuilder::area(const AreaSpec& spec) {
-  records_.push_back(makeAreaRecord(spec));
+SystemBuilder& SystemBuilder::area(const AreaSpec& layout) {
+  records_.push_back(makeAreaRecord(layout));
   entries_.push_back(indexEntryFor(records_.back(), static_cast<std::uint16_t>(records_.size())));
   return *this;
 }
 
-SystemBuilder& SystemBuilder::node(const NodeSpec& spec) {
-  nodes_.push_back(makeNodeRecord(spec));
+SystemBuilder& SystemBuilder::node(const NodeSpec& layout) {
+  nodes_.push_back(makeNodeRecord(layout));
   return *this;
 }
 

@@ -57,8 +57,8 @@ class SystemBuilder {
 
   // The system's own addresses, the primary first.
   SystemBuilder& addresses(std::initializer_list<std::string> list);
-  SystemBuilder& area(const AreaSpec& spec);
-  SystemBuilder& node(const NodeSpec& spec);
+  SystemBuilder& area(const AreaSpec& layout);
+  SystemBuilder& node(const NodeSpec& layout);
 
   ConfigRecord& config() { return config_; }
   std::vector<AreaRecord>& areaRecords() { return records_; }
@@ -77,8 +77,8 @@ class SystemBuilder {
 
   std::string configPath(const std::string& fileName) const { return configDir_ + "/" + fileName; }
 
-  static AreaRecord makeAreaRecord(const AreaSpec& spec);
-  static NodeRecord makeNodeRecord(const NodeSpec& spec);
+  static AreaRecord makeAreaRecord(const AreaSpec& layout);
+  static NodeRecord makeNodeRecord(const NodeSpec& layout);
   static FidoAddress address(const std::string& text);
 
  private:

@@ -163,8 +163,8 @@ TEST(PickList, ChoosesScrollsAndEscapes) {
   for (int i = 0; i <= 30; ++i) entries.push_back("Entry " + std::to_string(i));
   VirtualScreen screen("{Down}{Snap}{PgDn}{Snap}{Enter}{End}{Esc}");
   Desktop desktop(screen);
-  ListSpec spec{.top = 3, .left = 10, .bottom = 9, .right = 30, .borderAttr = 0x13, .bodyAttr = 0x1B, .barAttr = 0x7F};
-  EXPECT_EQ(pickList(desktop, spec, entries, 2), 3 + 5);
+  ListSpec layout{.top = 3, .left = 10, .bottom = 9, .right = 30, .borderAttr = 0x13, .bodyAttr = 0x1B, .barAttr = 0x7F};
+  EXPECT_EQ(pickList(desktop, layout, entries, 2), 3 + 5);
   const auto& first = screen.snapshots().at(0);
   EXPECT_EQ(first.line(4).substr(10, 21), "\xB3" "Entry 0            \xB3");
   EXPECT_EQ(first.attr(7, 11), 0x7F);  // Entry 3 under the bar
@@ -172,7 +172,7 @@ TEST(PickList, ChoosesScrollsAndEscapes) {
   const auto& scrolled = screen.snapshots().at(1);
   EXPECT_EQ(scrolled.line(8).substr(11, 7), "Entry 8");
   EXPECT_EQ(scrolled.attr(8, 11), 0x7F);
-  EXPECT_EQ(pickList(desktop, spec, entries, 0), -1);
+  EXPECT_EQ(pickList(desktop, layout, entries, 0), -1);
   EXPECT_EQ(desktop.lastError(), KitError::Escape);
   EXPECT_EQ(screen.image().line(4), std::string(80, ' '));
 }
@@ -190,12 +190,12 @@ TEST(CheckList, TogglesMarksAndFinishesWithF10OrEsc) {
 TEST(MessageBox, WaitsForAKeyOrTheTimeOut) {
   VirtualScreen screen("{Snap}q{Timeout}");
   Desktop desktop(screen);
-  MessageBoxSpec spec{.window = {9, 24, 14, 56, Border::Single, 0x13, 0x1B}, .firstRow = 1};
-  EXPECT_EQ(messageBox(desktop, spec, {"Save new configuration?", "[Y/n]"}), 'q');
+  MessageBoxSpec layout{.window = {9, 24, 14, 56, Border::Single, 0x13, 0x1B}, .firstRow = 1};
+  EXPECT_EQ(messageBox(desktop, layout, {"Save new configuration?", "[Y/n]"}), 'q');
   const auto& shown = screen.snapshots().at(0);
   EXPECT_EQ(shown.line(11).substr(24, 33), "\xB3    Save new configuration?    \xB3");
   EXPECT_EQ(shown.line(12).substr(24, 33), "\xB3             [Y/n]             \xB3");
-  EXPECT_EQ(messageBox(desktop, spec, {"x"}, 5000), KeyTimeout);
+  EXPECT_EQ(messageBox(desktop, layout, {"x"}, 5000), KeyTimeout);
   EXPECT_EQ(screen.image().line(11), std::string(80, ' '));
 }
 
