@@ -59,6 +59,11 @@ int monthFromName(std::string_view name) {
 
 const char* monthName(int month) { return monthNames[((month % 12) + 12) % 12]; }
 
+const char* weekdayName(int weekday) {
+  static const char* const names[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  return names[((weekday % 7) + 7) % 7];
+}
+
 // Years since 1900 from a year as written: two digits (80-99 are 1980-1999, 00-79 are
 // 2000-2079); a damaged longer year counts by its full value when it is a plausible four-digit
 // year and by its last two digits otherwise, so it never lands centuries away.

@@ -23,6 +23,8 @@ struct DateValue {
 
 // "Jan" .. "Dec" for month 0..11.
 const char* monthName(int month);
+// "Sun" .. "Sat" for weekday 0..6.
+const char* weekdayName(int weekday);
 
 // A two-digit year as years since 1900: 80-99 are 1980-1999, 00-79 are 2000-2079.
 int yearFromTwoDigits(int year);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "config/config_record.h"
+#include "foundation/dates.h"
 #include "foundation/errors.h"
 #include "foundation/format.h"
 #include "foundation/startup.h"
@@ -15,8 +16,6 @@
 namespace orv {
 namespace {
 
-const char* const monthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-const char* const weekdayNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 const char* const programTag = "ORVE";
 
 File logFile;
@@ -33,7 +32,7 @@ void writeLog(const std::string& text) {
 
 std::string logDate() {
   std::tm t = now();
-  return strprintf("%2u-%s-%2u", static_cast<unsigned>(t.tm_mday), monthNames[t.tm_mon], static_cast<unsigned>(t.tm_year));
+  return strprintf("%2u-%s-%2u", static_cast<unsigned>(t.tm_mday), monthName(t.tm_mon), static_cast<unsigned>(t.tm_year));
 }
 
 std::string logTime() {
@@ -45,14 +44,14 @@ std::string logTime() {
 std::string logStamp() {
   std::tm t = now();
   char separator = timeSeparator();
-  return strprintf("%02u %s %02u%c%02u%c%02u", static_cast<unsigned>(t.tm_mday), monthNames[t.tm_mon],
+  return strprintf("%02u %s %02u%c%02u%c%02u", static_cast<unsigned>(t.tm_mday), monthName(t.tm_mon),
                    static_cast<unsigned>(t.tm_hour), separator, static_cast<unsigned>(t.tm_min), separator,
                    static_cast<unsigned>(t.tm_sec));
 }
 
 std::string logDayDate() {
   std::tm t = now();
-  return strprintf("%s %02u %s %02u", weekdayNames[t.tm_wday], static_cast<unsigned>(t.tm_mday), monthNames[t.tm_mon],
+  return strprintf("%s %02u %s %02u", weekdayName(t.tm_wday), static_cast<unsigned>(t.tm_mday), monthName(t.tm_mon),
                    static_cast<unsigned>(t.tm_year));
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/area_table.h"
+#include "foundation/dates.h"
 #include "foundation/errors.h"
 #include "foundation/format.h"
 #include "foundation/log.h"
@@ -75,11 +76,8 @@ StatOptions parseStatSwitches(const std::vector<std::string>& arguments) {
 
 // "Www Mmm DD HH:MM:SS YYYY" and a line feed, in local time.
 std::string statDateText(std::time_t moment) {
-  static const char* const weekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-  static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   std::tm t = localTime(moment);
-  return strprintf("%s %s %02d %02d:%02d:%02d %d\n", weekdays[t.tm_wday], months[t.tm_mon], t.tm_mday, t.tm_hour,
+  return strprintf("%s %s %02d %02d:%02d:%02d %d\n", weekdayName(t.tm_wday), monthName(t.tm_mon), t.tm_mday, t.tm_hour,
                    t.tm_min, t.tm_sec, t.tm_year + 1900);
 }
 
