@@ -80,6 +80,26 @@ std::vector<BaseMessage> threeSevenNine() {
   };
 }
 
+// What PACK of the 3, 7 (deleted), 9 base and its follow-up INDEX end with, on the screen
+// and in a BinkleyTerm-style log.
+std::string threeSevenNineScreenEnd() {
+  return "\n"
+         "   Total old messages:       3\n"
+         "   Total new messages:       2\n"
+         "   Total deleted:            1\n"
+         "   Percentage of old size:   66%\n"
+         "\n  Index: Recreating message index files ... " + progress({1, 2}) +
+         "\n\n  Index: 2 messages indexed\n\n";
+}
+
+const char* const threeSevenNineLogEnd =
+    ": ORVE 12 Dec 16:00:00 Total old messages:       3\n"
+    ": ORVE 12 Dec 16:00:00 Total new messages:       2\n"
+    ": ORVE 12 Dec 16:00:00 Total deleted:            1\n"
+    ": ORVE 12 Dec 16:00:00 Percentage of old size:   66%\n"
+    "+ ORVE 12 Dec 16:00:00 end\n"
+    "\n+ ORVE 12 Dec 16:00:00 ";
+
 TEST_F(PackCommand, RenumbersLiveMessagesCarriesPointersAndReports) {
   writeHudsonBase(system.baseDir(), threeSevenNine());
   writeUsers(system.baseDir(), {makeUser("Nine", 9), makeUser("Seven", 7), makeUser("Five", 5), makeUser("None", 0)});
@@ -101,14 +121,8 @@ TEST_F(PackCommand, RenumbersLiveMessagesCarriesPointersAndReports) {
                      "  Packing message base ... " + progress({1, 2, 3}) + "\n"
                      "  Deleting backup files ...\n"
                      "  Updating USERS.BBS ...\n"
-                     "  Updating LASTREAD.BBS ...\n"
-                     "\n"
-                     "   Total old messages:       3\n"
-                     "   Total new messages:       2\n"
-                     "   Total deleted:            1\n"
-                     "   Percentage of old size:   66%\n"
-                     "\n  Index: Recreating message index files ... " + progress({1, 2}) +
-                     "\n\n  Index: 2 messages indexed\n\n");
+                     "  Updating LASTREAD.BBS ...\n" +
+                     threeSevenNineScreenEnd());
   expectBase(packedForm(threeSevenNine()));
   auto users = readUsers(system.baseDir());
   EXPECT_EQ(users, (std::vector<UserRecord>{makeUser("Nine", 2), makeUser("Seven", 0), makeUser("Five", 0),
@@ -126,13 +140,8 @@ TEST_F(PackCommand, RenumbersLiveMessagesCarriesPointersAndReports) {
             ": ORVE 12 Dec 16:00:00 Creating backup files ...\n"
             ": ORVE 12 Dec 16:00:00 Packing message base ...\n"
             ": ORVE 12 Dec 16:00:00 Updating USERS.BBS ...\n"
-            ": ORVE 12 Dec 16:00:00 Updating LASTREAD.BBS ...\n"
-            ": ORVE 12 Dec 16:00:00 Total old messages:       3\n"
-            ": ORVE 12 Dec 16:00:00 Total new messages:       2\n"
-            ": ORVE 12 Dec 16:00:00 Total deleted:            1\n"
-            ": ORVE 12 Dec 16:00:00 Percentage of old size:   66%\n"
-            "+ ORVE 12 Dec 16:00:00 end\n"
-            "\n+ ORVE 12 Dec 16:00:00 ");
+            ": ORVE 12 Dec 16:00:00 Updating LASTREAD.BBS ...\n" +
+            std::string(threeSevenNineLogEnd));
   for (const char* work : {"MSGHDR.$$$", "MSGTXT.$$$", "USERS.$$$", "LASTREAD.$$$", "MSGPACK.$$$", "MSGHDR.BAK",
                            "MSGTXT.BAK"}) {
     EXPECT_FALSE(system.dir.exists(std::string("msgbase/") + work)) << work;
@@ -208,14 +217,8 @@ TEST_F(PackCommand, OverwriteModeWhenTheDiskLacksRoom) {
   EXPECT_EQ(run.out, "\n"
                      "\n  => RUNNING IN OVERWRITE MODE - DO NOT INTERRUPT! <=\n\n"
                      "  Packing message base ... " + progress({1, 2, 3}) + "\n"
-                     "  Updating USERS.BBS ...\n"
-                     "\n"
-                     "   Total old messages:       3\n"
-                     "   Total new messages:       2\n"
-                     "   Total deleted:            1\n"
-                     "   Percentage of old size:   66%\n"
-                     "\n  Index: Recreating message index files ... " + progress({1, 2}) +
-                     "\n\n  Index: 2 messages indexed\n\n");
+                     "  Updating USERS.BBS ...\n" +
+                     threeSevenNineScreenEnd());
   expectBase(packedForm(threeSevenNine()));
   EXPECT_EQ(readUsers(system.baseDir()), std::vector<UserRecord>{makeUser("Nine", 2)});
   EXPECT_EQ(system.dir.readFile("msgbase/MSGHDR.BAK"), "older backup");
@@ -224,13 +227,8 @@ TEST_F(PackCommand, OverwriteModeWhenTheDiskLacksRoom) {
   EXPECT_EQ(log.substr(0, log.find("begin, ORVTOOLS; INDEX")),
             "\n+ ORVE 12 Dec 16:00:00 begin, ORVTOOLS; PACK (Overwrite)  [1.21]\n"
             ": ORVE 12 Dec 16:00:00 Packing message base ...\n"
-            ": ORVE 12 Dec 16:00:00 Updating USERS.BBS ...\n"
-            ": ORVE 12 Dec 16:00:00 Total old messages:       3\n"
-            ": ORVE 12 Dec 16:00:00 Total new messages:       2\n"
-            ": ORVE 12 Dec 16:00:00 Total deleted:            1\n"
-            ": ORVE 12 Dec 16:00:00 Percentage of old size:   66%\n"
-            "+ ORVE 12 Dec 16:00:00 end\n"
-            "\n+ ORVE 12 Dec 16:00:00 ");
+            ": ORVE 12 Dec 16:00:00 Updating USERS.BBS ...\n" +
+            std::string(threeSevenNineLogEnd));
 }
 
 // A copy writes USERS.BBS and LASTREAD.BBS anew beside the old ones: room for the message
