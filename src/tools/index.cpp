@@ -88,7 +88,7 @@ int runIndex(const CommandContext& context) {
           header.isDeleted() ? MessageIndexEntry::deletedNumber : static_cast<std::int16_t>(header.msgNum),
           header.board});
       toIndexOutput.writeRecord(toIndexFor(header));
-      consoleOut(strprintf("[%5u]\b\b\b\b\b\b\b", header.msgNum));
+      consoleProgress(strprintf("[%5u]\b\b\b\b\b\b\b", header.msgNum));
       ++count;
     }
     indexOutput.flush();

@@ -197,7 +197,7 @@ PackTotals compactMessageBase(const CompactionFiles& files, RenumberingMap& map)
         totals.blocksWritten += placement.blocks;
         ++nextNumber;
       }
-      consoleOut(strprintf("[%5u]\b\b\b\b\b\b\b", totals.recordsRead));
+      consoleProgress(strprintf("[%5u]\b\b\b\b\b\b\b", totals.recordsRead));
     }
     headersOut.flush();
     textOut.flush();

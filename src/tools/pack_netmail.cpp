@@ -93,7 +93,7 @@ void renumberNetmail(const std::string& netmailDirectory) {
     if (renameNoReplace(joinPath(netmailDirectory, entry.name), joinPath(netmailDirectory, target))) entry.name = target;
   };
   for (NetmailFile& entry : files) {
-    consoleOut(strprintf("%3u -> %3u\b\b\b\b\b\b\b\b\b\b", entry.oldNumber, entry.newNumber));
+    consoleProgress(strprintf("%3u -> %3u\b\b\b\b\b\b\b\b\b\b", entry.oldNumber, entry.newNumber));
     std::vector<NetmailFile*> chain{&entry};
     while (!chain.back()->renamed) {
       NetmailFile* holder = holderOfName(chain.back()->newNumber);

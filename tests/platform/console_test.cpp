@@ -53,6 +53,27 @@ TEST(ConsoleCapture, CollectsBothStreamsAndFeedsKeys) {
   EXPECT_EQ(readKey(), -1);
 }
 
+TEST(ConsoleProgress, LeftOutOfAFileKeptInACapture) {
+  TempDir dir;
+  std::fflush(stdout);
+  int saved = dup(STDOUT_FILENO);
+  int file = open(dir.file("screen.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(file, 0);
+  dup2(file, STDOUT_FILENO);
+  close(file);
+  consoleOut("  Packing message base ... ");
+  consoleProgress("[    1]\b\b\b\b\b\b\b");
+  consoleOut("\n");
+  consoleFlush();
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  EXPECT_EQ(dir.readFile("screen.txt"), "  Packing message base ... \n");
+
+  ConsoleCapture capture;
+  consoleProgress("[    2]\b\b\b\b\b\b\b");
+  EXPECT_EQ(capture.out(), "[    2]\b\b\b\b\b\b\b");
+}
+
 TEST(BreakSignal, SigintOnlySetsTheBreakFlag) {
   installBreakHandler();
   setBreakFlag(false);
