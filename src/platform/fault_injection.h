@@ -1,7 +1,15 @@
 #pragma once
-// A crash point for tests that prove a command survives being killed: after a number of
+// Faults for tests that a real system makes only rarely or only for an unprivileged user.
+//
+// A crash point, for tests that prove a command survives being killed: after a number of
 // changes to files (writes, truncations, creations, renames, removals) the process kills
-// itself with SIGKILL, as a power cut or `kill -9` would. Off unless a test arms it.
+// itself with SIGKILL, as a power cut or `kill -9` would.
+//
+// A failing file: opens of one file for writing, or writes to it, fail as on a read-only
+// file, a full disk or a failing device (the tests run as root, which no mode bit stops).
+//
+// Both are off unless a test arms them.
+#include <string>
 
 namespace orv {
 
@@ -11,5 +19,15 @@ void killAfterFileChanges(long count);
 
 // Called by the file layer before each change.
 void noteFileChange();
+
+enum class FileFault {
+  none,
+  openForWriting,  // opening the file for writing fails (EACCES)
+  write,           // the file opens, but every write to it fails (EIO)
+};
+// Arms `fault` for the file at `path` (found whatever its case); FileFault::none disarms.
+void injectFileFault(FileFault fault, const std::string& path = {});
+// Asked by the file layer: is this fault armed for the file at this resolved path?
+bool fileFaultArmed(FileFault fault, const std::string& resolvedPath);
 
 }  // namespace orv

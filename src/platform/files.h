@@ -26,6 +26,8 @@ std::optional<std::uint64_t> fileSize(const std::string& path);
 bool removeFile(const std::string& path);
 // A rename never replaces an existing file; false when the target exists or on failure.
 bool renameNoReplace(const std::string& from, const std::string& to);
+// renameNoReplace for paths taken exactly as given, without looking for names in another case.
+bool renameEntryNoReplace(const std::string& from, const std::string& to);
 // A rename that replaces the target in one step (for our own temporary files, never for
 // renames that follow the DOS rule); false on failure.
 bool renameReplacing(const std::string& from, const std::string& to);

@@ -2,6 +2,8 @@
 // users' pointers over. In copy mode the new base is built beside the old one and swapped in
 // only when it is complete (see msgbase/pack_swap.h), so an interruption loses nothing; when
 // the disk has no room for that, the base files are rewritten in place.
+#include <optional>
+
 #include "foundation/bytes.h"
 #include "foundation/errors.h"
 #include "foundation/format.h"
@@ -68,7 +70,29 @@ void updateUserPointers(bool overwrite, const RenumberingMap& map) {
   }
 }
 
-void packBase(const PackOptions& options, bool overwrite, PackRecovery recovery) {
+// Message numbers are 16 bits: a base with more live messages than that cannot be numbered
+// from 1, and is refused before anything changes.
+void refuseTooManyMessages(const TextPlan& plan) {
+  if (plan.liveMessages <= 0xFFFF) return;
+  fatalError("Too many messages to pack ->",
+             strprintf("%u messages, at most 65535 can be numbered: remove %u or more with KILL first",
+                       static_cast<unsigned>(plan.liveMessages), static_cast<unsigned>(plan.liveMessages - 0xFFFF)),
+             static_cast<int>(ErrorCode::unknown));
+}
+
+void reportTextCuts(const TextPlan& plan) {
+  for (const TextCut& cut : plan.cuts) {
+    logMessage(logNormal, "Message %u (now %u): text cut from %u to %u blocks; %s", static_cast<unsigned>(cut.oldNumber),
+               static_cast<unsigned>(cut.newNumber), static_cast<unsigned>(cut.headerBlocks),
+               static_cast<unsigned>(cut.keptBlocks),
+               cut.textFileFull ? "MSGTXT.BBS is full at block 65535"
+                                : "the rest is other text or past the end of MSGTXT.BBS");
+  }
+}
+
+// Returns 0, or the status of a fatal error met after the packed base was in place (the
+// dispatcher still runs INDEX and then ends with it).
+int packBase(const PackOptions& options, bool overwrite, PackRecovery recovery) {
   CompactionFiles files;
   files.overwrite = overwrite;
   files.headerSource = messageBaseFile(packedHeaders.live);
@@ -77,13 +101,17 @@ void packBase(const PackOptions& options, bool overwrite, PackRecovery recovery)
   files.textTarget = overwrite ? files.textSource : messageBaseFile(packedText.work);
   files.spillFile = messageBaseFile(packedText.work);
 
+  openLog(overwrite ? "ORVTOOLS; PACK (Overwrite)" : "ORVTOOLS; PACK");
+  reportPackRecovery(recovery);
+  TextPlan plan = planText(files.headerSource, files.textSource);
+  refuseTooManyMessages(plan);
+  // Opened now, so that a pointer file that cannot be written stops PACK before any change.
+  std::optional<NetmailRenumbering> netmail;
+  if (options.renumberNetmail) netmail.emplace(fieldText(config().netmailPath));
+
   if (overwrite) {
-    openLog("ORVTOOLS; PACK (Overwrite)");
-    reportPackRecovery(recovery);
     consoleOut("\n  => RUNNING IN OVERWRITE MODE - DO NOT INTERRUPT! <=\n\n");
   } else {
-    openLog("ORVTOOLS; PACK");
-    reportPackRecovery(recovery);
     consoleOut("  Creating backup files ... \n\n");
     logMessage(logOnly, "Creating backup files ...");
   }
@@ -91,12 +119,21 @@ void packBase(const PackOptions& options, bool overwrite, PackRecovery recovery)
   logMessage(logOnly, "Packing message base ...");
 
   RenumberingMap map;
-  PackTotals totals = compactMessageBase(files, map);
+  PackTotals totals = compactMessageBase(files, plan, map);
+  reportTextCuts(plan);
   if (!overwrite && !options.keepBackups) consoleOut("  Deleting backup files ...\n");
   updateUserPointers(overwrite, map);
   if (!overwrite) installPackedBase(options.keepBackups);
+  // Record numbers have changed whatever happens next.
+  removeNewMailLists();
 
-  if (options.renumberNetmail) renumberNetmail(fieldText(config().netmailPath));
+  if (netmail) {
+    try {
+      netmail->run();
+    } catch (const ProgramExit& exit) {
+      return exit.status;  // reported and logged; the base is packed and wants its index
+    }
+  }
 
   consoleOut("\n");
   logMessage(logNormal, "Total old messages:       %u", totals.recordsRead);
@@ -105,7 +142,7 @@ void packBase(const PackOptions& options, bool overwrite, PackRecovery recovery)
   logMessage(logNormal, "Percentage of old size:   %u%%",
              static_cast<unsigned>(std::uint64_t{totals.highestNumber} * 100 / totals.recordsRead));
   closeLog();
-  removeNewMailLists();
+  return 0;
 }
 
 }  // namespace
@@ -130,13 +167,12 @@ int runPack(const CommandContext& context) {
     overwrite = !enoughSpaceForCopy(base, usersBytes);
   }
   try {
-    packBase(options, overwrite, recovery);
+    return packBase(options, overwrite, recovery);
   } catch (const ProgramExit&) {
     // A copy-mode run that failed before its swap leaves the old base as it was.
     if (!overwrite && !isRegularFile(messageBaseFile(packMarkerFileName))) removeWorkFiles();
     throw;
   }
-  return 0;
 }
 
 }  // namespace orv

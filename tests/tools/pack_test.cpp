@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <tuple>
+
+#include <unistd.h>
 
 #include "msgbase/records.h"
 #include "platform/console.h"
@@ -279,7 +282,7 @@ TEST_F(PackCommand, OverwriteModeSpillsOvertakenTextToAFile) {
   files.stashMemoryLimit = 3 * TextBlock::size;
   RenumberingMap map;
   ConsoleCapture console;  // the progress counter
-  PackTotals totals = compactMessageBase(files, map);
+  PackTotals totals = compactMessageBase(files, planText(files.headerSource, files.textSource), map);
 
   std::reverse(messages.begin(), messages.end());
   expectBase(packedForm(messages));
@@ -307,7 +310,7 @@ TEST_F(PackCommand, BaseWithEveryMessageNumber) {
   files.textTarget = system.dir.file("msgbase/MSGTXT.$$$");
   RenumberingMap map;
   ConsoleCapture console;  // the progress counter
-  PackTotals totals = compactMessageBase(files, map);
+  PackTotals totals = compactMessageBase(files, planText(files.headerSource, files.textSource), map);
 
   EXPECT_EQ(totals.highestNumber, 0xFFFFu);
   EXPECT_EQ(totals.liveMessages, 0xFFFFu);
@@ -318,40 +321,153 @@ TEST_F(PackCommand, BaseWithEveryMessageNumber) {
   EXPECT_EQ(packed.substr(packed.size() - MessageHeader::size, 2), "\xFF\xFF");
 }
 
-// Blocks beyond the end of MSGTXT.BBS (a damaged base) come out as zero blocks, never as the
-// bytes of another message; a last block cut short keeps what is there.
-TEST_F(PackCommand, TextOutsideTheTextFileIsZeroFilled) {
+// Damaged block ranges: a header keeps only its own blocks, so no block is copied for two
+// messages and nothing past the end of MSGTXT.BBS is made up; each cut is reported.
+TEST_F(PackCommand, DamagedBlockRangesKeepOnlyTheirOwnBlocks) {
+  std::vector<BaseMessage> messages = {
+      {.from = "Runs into the next", .text = longText('a', 600)},  // blocks 0 to 2
+      {.from = "Intact", .text = longText('b', 300)},              // blocks 3 and 4
+      {.from = "Deleted", .msgAttr = attr::deleted, .text = "Gone\r"},
+      {.from = "Runs past the end", .text = longText('c', 200)},   // block 6, the last one
+      {.from = "Starts where another does", .text = ""},
+  };
+  std::vector<std::string> texts;
+  for (const auto& m : messages) texts.push_back(m.text);
+  const std::string cuts =
+      "Message 1 (now 1): text cut from 65535 to 3 blocks; the rest is other text or past the end of MSGTXT.BBS\n"
+      "Message 4 (now 3): text cut from 3 to 1 blocks; the rest is other text or past the end of MSGTXT.BBS\n"
+      "Message 5 (now 4): text cut from 2 to 0 blocks; the rest is other text or past the end of MSGTXT.BBS\n";
+  auto indented = [](const std::string& lines, const std::string& prefix) {
+    std::string text;
+    for (std::size_t at = 0, end; (end = lines.find('\n', at)) != std::string::npos; at = end + 1) {
+      text += prefix + lines.substr(at, end + 1 - at);
+    }
+    return text;
+  };
   for (bool overwrite : {false, true}) {
     SCOPED_TRACE(overwrite ? "overwrite mode" : "copy mode");
-    std::vector<BaseMessage> messages = {
-        {.from = "Inside", .text = longText('a', 300)},
-        {.from = "Partly outside", .text = longText('b', 200)},
-        {.from = "Wholly outside", .text = "x\r"},
-    };
     std::vector<MessageHeader> headers = buildHeaders(messages);
-    headers[0].startBlock = 0;
-    headers[0].numBlocks = 2;
-    headers[1].startBlock = 2;
-    headers[1].numBlocks = 3;  // block 2 is cut short, 3 and 4 do not exist
-    headers[2].startBlock = 40;
-    headers[2].numBlocks = 1;
-    writeHudsonBase(system.baseDir(), headers, {messages[0].text, messages[1].text}, true);
-    std::string text = base("MSGTXT.BBS");
-    system.dir.writeFile("msgbase/MSGTXT.BBS", text.substr(0, 2 * 256 + 100));
+    const std::pair<std::uint16_t, std::uint16_t> blocks[] = {{0, 0xFFFF}, {3, 2}, {5, 1}, {6, 3}, {3, 2}};
+    for (std::size_t i = 0; i < headers.size(); ++i) std::tie(headers[i].startBlock, headers[i].numBlocks) = blocks[i];
+    writeHudsonBase(system.baseDir(), headers, texts, true);
+    std::remove(system.logPath().c_str());
     if (overwrite) pinFreeSpace(100);
     RunResult run = system.orvtools({"PACK"});
     pinFreeSpace(std::nullopt);
-    EXPECT_EQ(run.status, 0);
 
-    std::string expected = text.substr(0, 2 * 256 + 100) + std::string(156 + 3 * 256, '\0');
-    EXPECT_EQ(base("MSGTXT.BBS"), expected);
-    std::vector<MessageHeader> packed = readHeaders(system.baseDir());
-    ASSERT_EQ(packed.size(), 3u);
-    EXPECT_EQ(packed[1].startBlock, 2);
-    EXPECT_EQ(packed[1].numBlocks, 3);
-    EXPECT_EQ(packed[2].startBlock, 5);
-    EXPECT_EQ(packed[2].numBlocks, 1);
+    EXPECT_EQ(run.status, 0);
+    std::vector<BaseMessage> expected = messages;
+    expected.erase(expected.begin() + 2);
+    expectBase(packedForm(expected));
+    EXPECT_EQ(run.out, std::string(overwrite ? "\n\n  => RUNNING IN OVERWRITE MODE - DO NOT INTERRUPT! <=\n\n"
+                                             : "\n  Creating backup files ... \n\n") +
+                           "  Packing message base ... " + progress({1, 2, 3, 4, 5}) + "\n" + indented(cuts, "   ") +
+                           (overwrite ? "" : "  Deleting backup files ...\n") +
+                           "\n"
+                           "   Total old messages:       5\n"
+                           "   Total new messages:       4\n"
+                           "   Total deleted:            1\n"
+                           "   Percentage of old size:   80%\n"
+                           "\n  Index: Recreating message index files ... " + progress({1, 2, 3, 4}) +
+                           "\n\n  Index: 4 messages indexed\n\n");
+    std::string log = system.dir.readFile("config/orvex.log");
+    EXPECT_EQ(log.substr(0, log.find("+ ORVE 12 Dec 16:00:00 end")),
+              std::string("\n+ ORVE 12 Dec 16:00:00 begin, ORVTOOLS; PACK") + (overwrite ? " (Overwrite)" : "") +
+                  "  [1.21]\n" + (overwrite ? "" : ": ORVE 12 Dec 16:00:00 Creating backup files ...\n") +
+                  ": ORVE 12 Dec 16:00:00 Packing message base ...\n" + indented(cuts, ": ORVE 12 Dec 16:00:00 ") +
+                  ": ORVE 12 Dec 16:00:00 Total old messages:       5\n"
+                  ": ORVE 12 Dec 16:00:00 Total new messages:       4\n"
+                  ": ORVE 12 Dec 16:00:00 Total deleted:            1\n"
+                  ": ORVE 12 Dec 16:00:00 Percentage of old size:   80%\n");
   }
+}
+
+// The new MSGTXT.BBS ends at block 65,535: text behind it is cut and reported, and a message
+// left without text gets block 65,535 as its start, not a number that wrapped to 0.
+TEST_F(PackCommand, TextPastBlock65535IsCutAndReported) {
+  const std::vector<MessageHeader> headers = {
+      {.msgNum = 10, .startBlock = 1, .numBlocks = 64999, .board = 1},
+      {.msgNum = 11, .startBlock = 65000, .numBlocks = 1000, .board = 1},
+      {.msgNum = 12, .startBlock = 1, .numBlocks = 0, .board = 1},
+      {.msgNum = 13, .startBlock = 0, .numBlocks = 1, .board = 1},
+  };
+  writeHudsonBase(system.baseDir(), headers, {}, true);
+  // A sparse text file of 66,000 blocks with a mark in the blocks that matter.
+  std::string textPath = system.dir.file("msgbase/MSGTXT.BBS");
+  ASSERT_EQ(truncate(textPath.c_str(), 66000LL * 256), 0);
+  auto mark = [&](std::uint64_t block, const std::string& text) {
+    File file = File::open(textPath, File::Mode::ReadWrite);
+    ASSERT_TRUE(file.seek(block * 256));
+    ASSERT_TRUE(file.writeAll(std::string(1, static_cast<char>(text.size())) + text));
+  };
+  mark(0, "text of 13");
+  mark(64999, "last of 10");
+  mark(65000, "first of 11");
+  mark(65536, "last kept of 11");
+  mark(65537, "cut from 11");
+
+  RunResult run = system.orvtools({"PACK"});
+  EXPECT_EQ(run.status, 0);
+  const char* cutLine = "Message 11 (now 2): text cut from 1000 to 537 blocks; MSGTXT.BBS is full at block 65535";
+  const char* emptyLine = "Message 13 (now 4): text cut from 1 to 0 blocks; MSGTXT.BBS is full at block 65535";
+  EXPECT_NE(run.out.find(std::string("\n   ") + cutLine + "\n   " + emptyLine + "\n  Deleting backup files"),
+            std::string::npos)
+      << run.out;
+  std::string log = system.dir.readFile("config/orvex.log");
+  EXPECT_NE(log.find(std::string(": ORVE 12 Dec 16:00:00 ") + cutLine + "\n: ORVE 12 Dec 16:00:00 " + emptyLine + "\n"),
+            std::string::npos);
+
+  std::vector<MessageHeader> packed = readHeaders(system.baseDir());
+  ASSERT_EQ(packed.size(), 4u);
+  const std::pair<std::uint16_t, std::uint16_t> blocks[] = {{0, 64999}, {64999, 537}, {65535, 0}, {65535, 0}};
+  for (std::size_t i = 0; i < packed.size(); ++i) {
+    EXPECT_EQ(std::pair(packed[i].startBlock, packed[i].numBlocks), blocks[i]) << i;
+  }
+  std::string text = base("MSGTXT.BBS");
+  ASSERT_EQ(text.size(), 65536u * 256);
+  EXPECT_EQ(text.substr(64998 * 256, 11), "\x0Alast of 10");
+  EXPECT_EQ(text.substr(64999 * 256, 12), "\x0B" "first of 11");
+  EXPECT_EQ(text.substr(65535 * 256, 16), "\x0Flast kept of 11");
+  EXPECT_EQ(text.find("text of 13"), std::string::npos);
+}
+
+// Message numbers end at 65,535: a base with more live messages is refused untouched.
+TEST_F(PackCommand, MoreLiveMessagesThanNumbersIsRefusedBeforeAnyChange) {
+  std::vector<MessageHeader> headers(65540);
+  for (std::size_t i = 0; i < headers.size(); ++i) {
+    headers[i].msgNum = static_cast<std::uint16_t>(i + 1);
+    headers[i].board = 1;
+  }
+  headers[7].msgAttr = attr::deleted;  // one deleted header does not make room enough
+  headers.push_back(headers[8]);
+  writeHudsonBase(system.baseDir(), headers, {}, true);
+  std::string before = base("MSGHDR.BBS");
+  system.config.packResetCounter = 9;
+  system.writeConfig();
+  std::remove(system.logPath().c_str());
+  for (bool overwrite : {false, true}) {
+    SCOPED_TRACE(overwrite ? "overwrite mode" : "copy mode");
+    if (overwrite) pinFreeSpace(100);
+    RunResult run = system.orvtools({"PACK"});
+    pinFreeSpace(std::nullopt);
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(run.out, "\n\n\n   *** ERROR ***    Too many messages to pack ->\n"
+                       "                    65540 messages, at most 65535 can be numbered: remove 5 or more with KILL first\n");
+    EXPECT_EQ(base("MSGHDR.BBS"), before);
+    EXPECT_EQ(base("MSGTXT.BBS"), "");
+    EXPECT_EQ(system.readConfig().packResetCounter, 9);
+    for (const char* work : {"MSGHDR.$$$", "MSGTXT.$$$", "MSGPACK.$$$", "MSGHDR.BAK"}) {
+      EXPECT_FALSE(system.dir.exists(std::string("msgbase/") + work)) << work;
+    }
+  }
+  const std::string error =
+      ": ORVE 12 Dec 16:00:00 *** ERROR ***    Too many messages to pack ->\n"
+      ": ORVE 12 Dec 16:00:00                  65540 messages, at most 65535 can be numbered: remove 5 or more with "
+      "KILL first\n"
+      "+ ORVE 12 Dec 16:00:00 end\n";
+  EXPECT_EQ(system.dir.readFile("config/orvex.log"),
+            "\n+ ORVE 12 Dec 16:00:00 begin, ORVTOOLS; PACK  [1.21]\n" + error +
+                "\n+ ORVE 12 Dec 16:00:00 begin, ORVTOOLS; PACK (Overwrite)  [1.21]\n" + error);
 }
 
 TEST_F(PackCommand, BackupSwitchKeepsTheOldFilesAndReplacesOlderBackups) {
@@ -470,11 +586,11 @@ TEST_F(PackRenumber, OddNamesAreLeftAloneAndNothingIsOverwritten) {
   for (const char* name : {"0.MSG", "01.MSG", "1.MSG", "2.msg", "NOTE.MSG", "7A.MSG"}) writeNetmail(name);
   RunResult run = system.orvtools({"PACK", "/R"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(netmailNames(), (std::vector<std::string>{"1.MSG", "2.MSG", "3.MSG", "4.MSG", "7A.MSG", "NOTE.MSG"}));
+  EXPECT_EQ(netmailNames(), (std::vector<std::string>{"1.MSG", "2.MSG", "3.MSG", "4.msg", "7A.MSG", "NOTE.MSG"}));
   EXPECT_EQ(subjectOf("1.MSG"), "0.MSG");
   EXPECT_EQ(subjectOf("2.MSG"), "01.MSG");
   EXPECT_EQ(subjectOf("3.MSG"), "1.MSG");
-  EXPECT_EQ(subjectOf("4.MSG"), "2.msg");
+  EXPECT_EQ(subjectOf("4.msg"), "2.msg");
   EXPECT_EQ(subjectOf("NOTE.MSG"), "NOTE.MSG");
   EXPECT_EQ(subjectOf("7A.MSG"), "7A.MSG");
 }
