@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <tuple>
 
 #include <unistd.h>
 
 #include "msgbase/records.h"
 #include "platform/console.h"
+#include "platform/fault_injection.h"
 #include "platform/files.h"
 #include "support/hudson_base.h"
 #include "support/sample_system.h"
@@ -595,18 +597,114 @@ TEST_F(PackRenumber, OddNamesAreLeftAloneAndNothingIsOverwritten) {
   EXPECT_EQ(subjectOf("7A.MSG"), "7A.MSG");
 }
 
-// A name taken by something that is not a message (here a directory) blocks that one rename;
-// the file keeps its name and the others go on.
-TEST_F(PackRenumber, TargetNameTakenByADirectory) {
+// Lower-case names are renumbered under lower-case names.
+TEST_F(PackRenumber, ANameKeepsItsCase) {
   writeHudsonBase(system.baseDir(), threeSevenNine());
-  for (const char* name : {"5.MSG", "9.MSG"}) writeNetmail(name);
-  system.dir.writeFile("netmail/1.MSG/inside", std::string("kept"));
+  for (const char* name : {"12.msg", "5.msg", "9.Msg"}) writeNetmail(name);
+  system.dir.writeFile("netmail/lastread.bbs", std::string("\x0C\x00", 2));
   RunResult run = system.orvtools({"PACK", "/R"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(netmailNames(), (std::vector<std::string>{"2.MSG", "5.MSG"}));
-  EXPECT_EQ(subjectOf("5.MSG"), "5.MSG");
-  EXPECT_EQ(subjectOf("2.MSG"), "9.MSG");
-  EXPECT_EQ(system.dir.readFile("netmail/1.MSG/inside"), "kept");
+  EXPECT_EQ(netmailNames(), (std::vector<std::string>{"1.msg", "2.Msg", "3.msg", "lastread.bbs"}));
+  EXPECT_EQ(subjectOf("1.msg"), "5.msg");
+  EXPECT_EQ(subjectOf("2.Msg"), "9.Msg");
+  EXPECT_EQ(subjectOf("3.msg"), "12.msg");
+  EXPECT_EQ(system.dir.readFile("netmail/lastread.bbs"), std::string("\x03\x00", 2));
+}
+
+// A name taken by something that is not a message (here a directory) blocks that one rename;
+// the file keeps its name and the others go on, but never onto a name still taken. The net
+// mail pointer follows the name each file has afterwards.
+TEST_F(PackRenumber, TargetNameTakenByADirectory) {
+  struct Case {
+    std::vector<std::string> files;
+    std::vector<std::string> after;  // names, each holding the file of that subject
+    std::vector<std::string> subjects;
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> pointers;  // before, after
+  };
+  const Case cases[] = {
+      {{"5.MSG", "9.MSG"}, {"2.MSG", "5.MSG"}, {"9.MSG", "5.MSG"}, {{5, 5}, {9, 2}, {7, 0}}},
+      // 2.MSG cannot move to 1.MSG, so 3.MSG must not move onto 2.MSG either.
+      {{"2.MSG", "3.MSG"}, {"2.MSG", "3.MSG"}, {"2.MSG", "3.MSG"}, {{2, 2}, {3, 3}, {1, 0}}},
+  };
+  for (const Case& c : cases) {
+    for (auto [before, after] : c.pointers) {
+      SCOPED_TRACE(c.files.front() + " pointer " + std::to_string(before));
+      std::filesystem::remove_all(system.netmailDir());
+      writeHudsonBase(system.baseDir(), threeSevenNine());
+      for (const std::string& name : c.files) writeNetmail(name);
+      system.dir.writeFile("netmail/1.MSG/inside", std::string("kept"));
+      system.dir.writeFile("netmail/LASTREAD.BBS", std::string{static_cast<char>(before), '\0'});
+      RunResult run = system.orvtools({"PACK", "/R"});
+      EXPECT_EQ(run.status, 0);
+      std::vector<std::string> names = c.after;
+      names.push_back("LASTREAD.BBS");
+      EXPECT_EQ(netmailNames(), names);
+      for (std::size_t i = 0; i < c.after.size(); ++i) EXPECT_EQ(subjectOf(c.after[i]), c.subjects[i]);
+      EXPECT_EQ(system.dir.readFile("netmail/1.MSG/inside"), "kept");
+      EXPECT_EQ(system.dir.readFile("netmail/LASTREAD.BBS"), (std::string{static_cast<char>(after), '\0'}));
+    }
+  }
+}
+
+// A pointer to a number that has no file names nothing afterwards.
+TEST_F(PackRenumber, APointerToNoFileBecomesZero) {
+  for (bool anyFiles : {true, false}) {
+    SCOPED_TRACE(anyFiles ? "with files" : "without files");
+    std::filesystem::remove_all(system.netmailDir());
+    writeHudsonBase(system.baseDir(), threeSevenNine());
+    if (anyFiles) writeNetmail("4.MSG");
+    system.dir.writeFile("netmail/LASTREAD.BBS", std::string("\x07\x00", 2));
+    EXPECT_EQ(system.orvtools({"PACK", "/R"}).status, 0);
+    EXPECT_EQ(system.dir.readFile("netmail/LASTREAD.BBS"), std::string("\x00\x00", 2));
+  }
+}
+
+// A net mail LASTREAD.BBS that cannot be opened for writing stops PACK before anything changed.
+TEST_F(PackRenumber, APointerFileThatCannotBeOpenedStopsPackFirst) {
+  writeHudsonBase(system.baseDir(), threeSevenNine());
+  for (const char* name : {"5.MSG", "9.MSG"}) writeNetmail(name);
+  system.dir.writeFile("netmail/LASTREAD.BBS", std::string("\x09\x00", 2));
+  std::string headers = base("MSGHDR.BBS"), index = base("MSGIDX.BBS");
+  injectFileFault(FileFault::openForWriting, system.dir.file("netmail/LASTREAD.BBS"));
+  RunResult run = system.orvtools({"PACK", "/R"});
+  injectFileFault(FileFault::none);
+  EXPECT_EQ(run.status, 247);
+  EXPECT_EQ(run.out, "\n\n\n   *** ERROR ***    Error opening this file ->\n                    " +
+                         system.dir.file("netmail/LASTREAD.BBS") + "\n");
+  EXPECT_EQ(base("MSGHDR.BBS"), headers);
+  EXPECT_EQ(base("MSGIDX.BBS"), index);
+  EXPECT_EQ(netmailNames(), (std::vector<std::string>{"5.MSG", "9.MSG", "LASTREAD.BBS"}));
+}
+
+// When the pointer cannot be written once the packed base is in place, INDEX still runs, so
+// the index describes the new headers, and the run then ends with the error.
+TEST_F(PackRenumber, APointerThatCannotBeWrittenStillGetsTheBaseIndexed) {
+  writeHudsonBase(system.baseDir(), threeSevenNine());
+  for (const char* name : {"5.MSG", "9.MSG"}) writeNetmail(name);
+  system.dir.writeFile("netmail/LASTREAD.BBS", std::string("\x09\x00", 2));
+  system.config.packResetCounter = 4;
+  system.writeConfig();
+  injectFileFault(FileFault::write, system.dir.file("netmail/LASTREAD.BBS"));
+  RunResult run = system.orvtools({"PACK", "/R"});
+  injectFileFault(FileFault::none);
+  EXPECT_EQ(run.status, 249);
+  EXPECT_EQ(run.out, "\n"
+                     "  Creating backup files ... \n\n"
+                     "  Packing message base ... " + progress({1, 2, 3}) + "\n"
+                     "  Deleting backup files ...\n"
+                     "  Renumbering net mail messages   "
+                     "  5 ->   1\b\b\b\b\b\b\b\b\b\b  9 ->   2\b\b\b\b\b\b\b\b\b\b"
+                     "\n\n   *** ERROR ***    Error writing this file ->\n                    " +
+                         system.dir.file("netmail/LASTREAD.BBS") + "\n"
+                     "\n  Index: Recreating message index files ... " + progress({1, 2}) +
+                     "\n\n  Index: 2 messages indexed\n\n");
+  expectBase(packedForm(threeSevenNine()));
+  TempDir want;
+  writeHudsonBase(want.path(), packedForm(threeSevenNine()));
+  EXPECT_EQ(base("MSGIDX.BBS"), want.readFile("MSGIDX.BBS"));
+  EXPECT_EQ(base("MSGTOIDX.BBS"), want.readFile("MSGTOIDX.BBS"));
+  EXPECT_EQ(netmailNames(), (std::vector<std::string>{"1.MSG", "2.MSG", "LASTREAD.BBS"}));
+  EXPECT_EQ(system.readConfig().packResetCounter, 4);  // a failed run does not write it back
 }
 
 TEST_F(PackRenumber, NoNetmailNoOutput) {
