@@ -1,6 +1,11 @@
 #include "tui/curses_screen.h"
 
 #include <langinfo.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
 
 #include <array>
 #include <clocale>
@@ -9,6 +14,7 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/hangup_signal.h"
 #include "tui/cp437.h"
 #include "tui/keys.h"
 
@@ -78,18 +84,33 @@ class CursesScreen : public Screen {
   }
   void flush() override { wrefresh(stdscr); }
 
+  // Waits in short slices, so that a signal or a terminal that went away is noticed even
+  // when it comes just before the wait begins.
   int readKey(int timeoutMs) override {
     wrefresh(stdscr);
-    wtimeout(stdscr, timeoutMs < 0 ? -1 : timeoutMs);
+    double deadline = timeoutMs < 0 ? 0 : monotonicSeconds() + timeoutMs / 1000.0;
+    int quickFailures = 0;
     for (;;) {
-      int key = wgetch(stdscr);
-      if (key == ERR && timeoutMs >= 0) return KeyTimeout;
-      if (key == ERR) {
-        // The terminal is gone: answer Esc so that every dialog unwinds, without spinning.
-        sleepMilliseconds(20);
-        return KeyEsc;
+      if (int signal = hangUpSignal()) throw TerminalLost{signal};
+      int slice = kSliceMs;
+      if (timeoutMs >= 0) {
+        double left = deadline - monotonicSeconds();
+        if (left <= 0) return KeyTimeout;
+        slice = std::min(slice, static_cast<int>(left * 1000) + 1);
       }
-      if (int mapped = mapKey(key); mapped != 0) return mapped;
+      wtimeout(stdscr, slice);
+      double started = monotonicSeconds();
+      int key = wgetch(stdscr);
+      if (key != ERR) {
+        quickFailures = 0;
+        if (int mapped = mapKey(key); mapped != 0) return mapped;
+        continue;
+      }
+      if (terminalHungUp()) throw TerminalLost{SIGHUP};
+      // A read that fails at once, again and again, has no terminal behind it either.
+      bool quick = monotonicSeconds() - started < slice / 4000.0;
+      quickFailures = quick ? quickFailures + 1 : 0;
+      if (quickFailures >= kQuickFailuresForGone) throw TerminalLost{SIGHUP};
     }
   }
   void discardTypeAhead() override { flushinp(); }
@@ -99,6 +120,14 @@ class CursesScreen : public Screen {
   bool hasColours() const override { return colours_; }
 
  private:
+  static constexpr int kSliceMs = 200;
+  static constexpr int kQuickFailuresForGone = 50;
+
+  static bool terminalHungUp() {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    return poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+  }
+
   static int mapKey(int key) {
     switch (key) {
       case KEY_UP: return KeyUp;
@@ -164,6 +193,8 @@ std::unique_ptr<Screen> openTerminalScreen(bool& tooSmall, std::string& problem)
     problem = "not a terminal";
     return nullptr;
   }
+  // Before curses starts, so that it leaves these two signals to us.
+  installHangUpHandlers();
   // The character type of the user's locale decides whether the terminal gets UTF-8.
   std::setlocale(LC_CTYPE, "");
   bool unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;

@@ -33,7 +33,8 @@ struct ScreenImage {
 // The screen of the tests. Keys come from a script: characters stand for themselves and
 // names in braces for the other keys ({Enter}, {Esc}, {Up}, {F10}, {Ctrl-Y}, {{ for a brace).
 // {Timeout} lets one timed key read run out; a blocking read skips it. {Snap} records the
-// screen as it stands when the program next asks for a key.
+// screen as it stands when the program next asks for a key. {HangUp} stands for a terminal
+// that went away: the read throws TerminalLost.
 class VirtualScreen : public Screen {
  public:
   explicit VirtualScreen(std::string_view script = "", bool colours = true);
@@ -65,6 +66,7 @@ class VirtualScreen : public Screen {
  private:
   static constexpr int kTimeoutToken = -2;
   static constexpr int kSnapToken = -3;
+  static constexpr int kHangUpToken = -4;
 
   ScreenImage image_;
   std::deque<int> keys_;
