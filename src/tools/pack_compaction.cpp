@@ -141,8 +141,8 @@ void syncOrFail(File& file) {
 
 TextPlan planText(const std::string& headerPath, const std::string& textPath) {
   struct Range {
-    std::uint32_t start, count;
-    std::size_t live;  // position among the live headers
+    std::uint16_t start, count;
+    std::uint32_t live;  // position among the live headers
   };
   TextPlan plan;
   std::vector<Range> ranges;
@@ -153,7 +153,9 @@ TextPlan planText(const std::string& headerPath, const std::string& textPath) {
     MessageHeader header;
     while (headers.readRecord(header)) {
       if (header.isDeleted()) continue;
-      if (header.numBlocks > 0) ranges.push_back({header.startBlock, header.numBlocks, headerBlocks.size()});
+      if (header.numBlocks > 0) {
+        ranges.push_back({header.startBlock, header.numBlocks, static_cast<std::uint32_t>(headerBlocks.size())});
+      }
       headerBlocks.push_back(header.numBlocks);
       numbers.push_back(header.msgNum);
     }
@@ -162,20 +164,22 @@ TextPlan planText(const std::string& headerPath, const std::string& textPath) {
   std::uint64_t textBytes = fileSize(textPath).value_or(0);
   auto fileBlocks = static_cast<std::uint32_t>(std::min<std::uint64_t>((textBytes + TextBlock::size - 1) / TextBlock::size, 0x20000));
 
-  std::vector<std::uint32_t> own(headerBlocks.size(), 0);
+  std::vector<std::uint16_t> own(headerBlocks.size(), 0);
   std::stable_sort(ranges.begin(), ranges.end(), [](const Range& a, const Range& b) { return a.start < b.start; });
   for (std::size_t i = 0; i < ranges.size(); ++i) {
     if (i > 0 && ranges[i - 1].start == ranges[i].start) continue;  // an earlier header has these blocks
     std::size_t next = i + 1;
     while (next < ranges.size() && ranges[next].start == ranges[i].start) ++next;
-    std::uint32_t limit = next < ranges.size() ? std::min(fileBlocks, ranges[next].start) : fileBlocks;
-    if (ranges[i].start < limit) own[ranges[i].live] = std::min(ranges[i].count, limit - ranges[i].start);
+    std::uint32_t limit = next < ranges.size() ? std::min<std::uint32_t>(fileBlocks, ranges[next].start) : fileBlocks;
+    if (ranges[i].start < limit) {
+      own[ranges[i].live] = static_cast<std::uint16_t>(std::min<std::uint32_t>(ranges[i].count, limit - ranges[i].start));
+    }
   }
 
   std::uint32_t nextFree = 0;
   plan.keptBlocks.reserve(own.size());
   for (std::size_t live = 0; live < own.size(); ++live) {
-    std::uint32_t kept = std::min(own[live], blockAddressLimit - std::min(nextFree, blockAddressLimit));
+    std::uint32_t kept = std::min<std::uint32_t>(own[live], blockAddressLimit - std::min(nextFree, blockAddressLimit));
     plan.keptBlocks.push_back(static_cast<std::uint16_t>(kept));
     if (kept < headerBlocks[live]) {
       plan.cuts.push_back({numbers[live], static_cast<std::uint32_t>(live + 1), headerBlocks[live], kept, kept < own[live]});
