@@ -566,21 +566,36 @@ class PackRenumber : public PackCommand {
   }
 };
 
+// The worked example, and the same in lower case: a renumbered name keeps its case.
 TEST_F(PackRenumber, NetmailFilesAndTheirLastReadPointer) {
-  writeHudsonBase(system.baseDir(), threeSevenNine());
-  for (const char* name : {"12.MSG", "5.MSG", "9.MSG"}) writeNetmail(name);
-  system.dir.writeFile("netmail/LASTREAD.BBS", std::string("\x09\x00", 2));
-  RunResult run = system.orvtools({"PACK", "/R"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.out.find("  Renumbering net mail messages   "
-                         "  5 ->   1\b\b\b\b\b\b\b\b\b\b  9 ->   2\b\b\b\b\b\b\b\b\b\b 12 ->   3\b\b\b\b\b\b\b\b\b\b\n"
-                         "\n   Total old messages:"),
-            std::string::npos);
-  EXPECT_EQ(netmailNames(), (std::vector<std::string>{"1.MSG", "2.MSG", "3.MSG", "LASTREAD.BBS"}));
-  EXPECT_EQ(subjectOf("1.MSG"), "5.MSG");
-  EXPECT_EQ(subjectOf("2.MSG"), "9.MSG");
-  EXPECT_EQ(subjectOf("3.MSG"), "12.MSG");
-  EXPECT_EQ(system.dir.readFile("netmail/LASTREAD.BBS"), std::string("\x02\x00", 2));
+  struct Case {
+    std::vector<std::string> names, renamed;
+    std::string lastRead;
+  };
+  const Case cases[] = {
+      {{"12.MSG", "5.MSG", "9.MSG"}, {"1.MSG", "2.MSG", "3.MSG"}, "LASTREAD.BBS"},
+      {{"12.msg", "5.msg", "9.Msg"}, {"1.msg", "2.Msg", "3.msg"}, "lastread.bbs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lastRead);
+    std::filesystem::remove_all(system.netmailDir());
+    writeHudsonBase(system.baseDir(), threeSevenNine());
+    for (const std::string& name : c.names) writeNetmail(name);
+    system.dir.writeFile("netmail/" + c.lastRead, std::string("\x09\x00", 2));
+    RunResult run = system.orvtools({"PACK", "/R"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("  Renumbering net mail messages   "
+                           "  5 ->   1\b\b\b\b\b\b\b\b\b\b  9 ->   2\b\b\b\b\b\b\b\b\b\b 12 ->   3\b\b\b\b\b\b\b\b\b\b\n"
+                           "\n   Total old messages:"),
+              std::string::npos);
+    std::vector<std::string> names = c.renamed;
+    names.push_back(c.lastRead);
+    EXPECT_EQ(netmailNames(), names);
+    EXPECT_EQ(subjectOf(c.renamed[0]), c.names[1]);
+    EXPECT_EQ(subjectOf(c.renamed[1]), c.names[2]);
+    EXPECT_EQ(subjectOf(c.renamed[2]), c.names[0]);
+    EXPECT_EQ(system.dir.readFile("netmail/" + c.lastRead), std::string("\x02\x00", 2));
+  }
 }
 
 TEST_F(PackRenumber, OddNamesAreLeftAloneAndNothingIsOverwritten) {
@@ -595,20 +610,6 @@ TEST_F(PackRenumber, OddNamesAreLeftAloneAndNothingIsOverwritten) {
   EXPECT_EQ(subjectOf("4.msg"), "2.msg");
   EXPECT_EQ(subjectOf("NOTE.MSG"), "NOTE.MSG");
   EXPECT_EQ(subjectOf("7A.MSG"), "7A.MSG");
-}
-
-// Lower-case names are renumbered under lower-case names.
-TEST_F(PackRenumber, ANameKeepsItsCase) {
-  writeHudsonBase(system.baseDir(), threeSevenNine());
-  for (const char* name : {"12.msg", "5.msg", "9.Msg"}) writeNetmail(name);
-  system.dir.writeFile("netmail/lastread.bbs", std::string("\x0C\x00", 2));
-  RunResult run = system.orvtools({"PACK", "/R"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(netmailNames(), (std::vector<std::string>{"1.msg", "2.Msg", "3.msg", "lastread.bbs"}));
-  EXPECT_EQ(subjectOf("1.msg"), "5.msg");
-  EXPECT_EQ(subjectOf("2.Msg"), "9.Msg");
-  EXPECT_EQ(subjectOf("3.msg"), "12.msg");
-  EXPECT_EQ(system.dir.readFile("netmail/lastread.bbs"), std::string("\x03\x00", 2));
 }
 
 // A name taken by something that is not a message (here a directory) blocks that one rename;
