@@ -1,14 +1,12 @@
 #pragma once
-// Faults for tests that a real system makes only rarely or only for an unprivileged user.
-//
-// A crash point, for tests that prove a command survives being killed: after a number of
-// changes to files (writes, truncations, creations, renames, removals) the process kills
-// itself with SIGKILL, as a power cut or `kill -9` would.
-//
-// A failing file: opens of one file for writing, or writes to it, fail as on a read-only
-// file, a full disk or a failing device (the tests run as root, which no mode bit stops).
-//
-// Both are off unless a test arms them.
+// Faults for tests that prove a command survives them, or that a real system makes only
+// rarely or only for an unprivileged user (the tests run as root, which no mode bit stops).
+// A crash point: after a number of changes to files (writes, truncations, creations, renames,
+// removals) the process kills itself with SIGKILL, as a power cut or `kill -9` would. Failing
+// calls: the next syncs or renames fail, or the file system behaves like one without the
+// no-replace rename or without hard links (NFS, SMB, FUSE). A failing file: opens of one file
+// for writing, or writes to it, fail as on a read-only file, a full disk or a failing device.
+// All off unless a test arms them.
 #include <string>
 
 namespace orv {
@@ -19,6 +17,19 @@ void killAfterFileChanges(long count);
 
 // Called by the file layer before each change.
 void noteFileChange();
+
+enum class InjectedFault {
+  syncFails,               // fsync reports an I/O error
+  renameFails,             // a rename reports an I/O error and changes nothing
+  noReplaceUnsupported,    // renameat2 with RENAME_NOREPLACE reports EINVAL
+  hardLinksUnsupported,    // link reports EPERM
+};
+
+// The next `count` calls of the kind fail (a negative count: every call until disarmed with 0).
+void injectFault(InjectedFault fault, long count);
+
+// Called by the file layer: true when this call is to fail.
+bool faultStrikes(InjectedFault fault);
 
 enum class FileFault {
   none,

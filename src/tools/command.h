@@ -12,8 +12,6 @@ struct CommandContext {
 };
 
 // Each command returns its result; MOVE and SORT return non-zero when they changed the base.
-// PACK returns non-zero, the status to end with, when a fatal error came after its packed
-// base was in place (the error is already reported); the follow-up INDEX still runs.
 using CommandFunction = int (*)(const CommandContext&);
 
 int runImport(const CommandContext&);

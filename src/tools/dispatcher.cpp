@@ -42,10 +42,7 @@ int runOrvtools(const std::vector<std::string>& argv, const CommandSet& commands
   if (command == commands.move && result != 0) {
     commands.index(chained);
   } else if (command == commands.pack) {
-    // Also after a PACK that failed once its new base was in place: the index must describe
-    // the packed headers. The failure, already reported, then decides the exit status.
     commands.index(chained);
-    if (result != 0) throw ProgramExit{result};
   } else if (command == commands.sort && result != 0) {
     commands.index(chained);
     commands.link(chained);

@@ -1,7 +1,8 @@
 // PACK: removes the deleted messages for good, numbers the rest 1, 2, 3 ... and carries the
 // users' pointers over. In copy mode the new base is built beside the old one and swapped in
-// only when it is complete (see msgbase/pack_swap.h), so an interruption loses nothing; when
-// the disk has no room for that, the base files are rewritten in place.
+// only when it is complete, together with index files that match it (see msgbase/base_swap.h),
+// so an interruption loses nothing; when the disk has no room for that, the header and text
+// files are rewritten in place.
 #include <optional>
 
 #include "foundation/bytes.h"
@@ -11,7 +12,9 @@
 #include "foundation/startup.h"
 #include "foundation/text.h"
 #include "msgbase/message_base.h"
-#include "msgbase/pack_swap.h"
+#include "msgbase/base_lock.h"
+#include "msgbase/base_swap.h"
+#include "msgbase/index_files.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "tools/command.h"
@@ -48,25 +51,24 @@ PackOptions parsePackSwitches(const std::vector<std::string>& arguments) {
   return options;
 }
 
-void removeWorkFiles() {
-  for (const PackedFile& file : {packedHeaders, packedText, packedUsers, packedLastRead}) {
-    std::string path = messageBaseFile(file.work);
-    if (isRegularFile(path)) removeFile(path);
-  }
-}
+constexpr const char* headerBackupFileName = "MSGHDR.BAK";
+constexpr const char* textBackupFileName = "MSGTXT.BAK";
 
-void updateUserPointers(bool overwrite, const RenumberingMap& map) {
-  std::string users = messageBaseFile(packedUsers.live);
-  if (isRegularFile(users)) {
-    consoleOut("  Updating USERS.BBS ...\n");
-    logMessage(logOnly, "Updating USERS.BBS ...");
-    remapUsers(users, overwrite ? users : messageBaseFile(packedUsers.work), map);
-  }
-  std::string lastRead = messageBaseFile(packedLastRead.live);
-  if (isRegularFile(lastRead)) {
-    consoleOut("  Updating LASTREAD.BBS ...\n");
-    logMessage(logOnly, "Updating LASTREAD.BBS ...");
-    remapLastRead(lastRead, overwrite ? lastRead : messageBaseFile(packedLastRead.work), map);
+// In copy mode the new users' files are work files of the swap; in overwrite mode the old
+// ones are rewritten in place.
+void updateUserPointers(BaseSwap* swap, const RenumberingMap& map) {
+  for (const char* name : {usersFileName, lastReadFileName}) {
+    std::string live = messageBaseFile(name);
+    if (!isRegularFile(live)) continue;
+    consoleOut(strprintf("  Updating %s ...\n", name));
+    logMessage(logOnly, "Updating %s ...", name);
+    std::string target = live;
+    if (swap) {
+      swap->createWorkFile(name);
+      target = swap->workPath(name);
+    }
+    if (name == usersFileName) remapUsers(live, target, map);
+    else remapLastRead(live, target, map);
   }
 }
 
@@ -90,19 +92,26 @@ void reportTextCuts(const TextPlan& plan) {
   }
 }
 
-// Returns 0, or the status of a fatal error met after the packed base was in place (the
-// dispatcher still runs INDEX and then ends with it).
-int packBase(const PackOptions& options, bool overwrite, PackRecovery recovery) {
+void packBase(const PackOptions& options, bool overwrite, const BaseRecovery& recovery, BaseLock& lock) {
+  BaseSwap swap(lock, "PACK");
   CompactionFiles files;
   files.overwrite = overwrite;
-  files.headerSource = messageBaseFile(packedHeaders.live);
-  files.textSource = messageBaseFile(packedText.live);
-  files.headerTarget = overwrite ? files.headerSource : messageBaseFile(packedHeaders.work);
-  files.textTarget = overwrite ? files.textSource : messageBaseFile(packedText.work);
-  files.spillFile = messageBaseFile(packedText.work);
+  files.headerSource = messageBaseFile(headerFileName);
+  files.textSource = messageBaseFile(textFileName);
+  files.headerTarget = files.headerSource;
+  files.textTarget = files.textSource;
+  if (!overwrite) {
+    swap.createWorkFile(headerFileName);
+    swap.createWorkFile(textFileName);
+    files.headerTarget = swap.workPath(headerFileName);
+    files.textTarget = swap.workPath(textFileName);
+  }
+  files.spillFile = messageBaseFile(overwriteSpillFileName);
 
   openLog(overwrite ? "ORVTOOLS; PACK (Overwrite)" : "ORVTOOLS; PACK");
-  reportPackRecovery(recovery);
+  reportBaseRecovery(recovery);
+  // Text kept from an earlier run that was cut off may be the only copy left.
+  if (overwrite && recovery.overwriteSpillKept) fatalError(ErrorCode::writeFailed, overwriteSpillFileName);
   TextPlan plan = planText(files.headerSource, files.textSource);
   refuseTooManyMessages(plan);
   // Opened now, so that a pointer file that cannot be written stops PACK before any change.
@@ -122,18 +131,23 @@ int packBase(const PackOptions& options, bool overwrite, PackRecovery recovery) 
   PackTotals totals = compactMessageBase(files, plan, map);
   reportTextCuts(plan);
   if (!overwrite && !options.keepBackups) consoleOut("  Deleting backup files ...\n");
-  updateUserPointers(overwrite, map);
-  if (!overwrite) installPackedBase(options.keepBackups);
+  updateUserPointers(overwrite ? nullptr : &swap, map);
+  // Index files that match the new headers go in with them, so that no later failure leaves
+  // an index describing the old ones.
+  buildIndexFiles(overwrite ? files.headerTarget : swap.workPath(headerFileName), swap);
+  for (auto [live, backup] : {std::pair{headerFileName, headerBackupFileName}, {textFileName, textBackupFileName}}) {
+    if (overwrite) continue;
+    if (options.keepBackups) swap.keepBackup(live, backup);
+    else swap.removeWhenDone(backup);
+  }
+  swap.commit();
+  lock.release();
   // Record numbers have changed whatever happens next.
   removeNewMailLists();
 
-  if (netmail) {
-    try {
-      netmail->run();
-    } catch (const ProgramExit& exit) {
-      return exit.status;  // reported and logged; the base is packed and wants its index
-    }
-  }
+  // The packed base is in place with its index, so a failure from here on leaves no index
+  // that describes the old headers.
+  if (netmail) netmail->run();
 
   consoleOut("\n");
   logMessage(logNormal, "Total old messages:       %u", totals.recordsRead);
@@ -142,7 +156,6 @@ int packBase(const PackOptions& options, bool overwrite, PackRecovery recovery) 
   logMessage(logNormal, "Percentage of old size:   %u%%",
              static_cast<unsigned>(std::uint64_t{totals.highestNumber} * 100 / totals.recordsRead));
   closeLog();
-  return 0;
 }
 
 }  // namespace
@@ -150,10 +163,11 @@ int packBase(const PackOptions& options, bool overwrite, PackRecovery recovery) 
 int runPack(const CommandContext& context) {
   config().packResetCounter = 0;
   PackOptions options = parsePackSwitches(context.switches);
-  PackRecovery recovery = finishInterruptedPack();
+  BaseLock lock;
+  BaseRecovery recovery = recoverBase(lock);
   if (!messageBaseHasHeaders()) {
     openLog("ORVTOOLS; PACK");
-    reportPackRecovery(recovery);
+    reportBaseRecovery(recovery);
     logMessage(logNormal, "Message base empty!");
     closeLog();
     return 0;
@@ -162,17 +176,12 @@ int runPack(const CommandContext& context) {
   {
     MessageBase base = openMessageBase();
     // The copy also writes the users' files anew beside the old ones.
-    std::uint64_t usersBytes = fileSize(messageBaseFile(packedUsers.live)).value_or(0) +
-                               fileSize(messageBaseFile(packedLastRead.live)).value_or(0);
+    std::uint64_t usersBytes = fileSize(messageBaseFile(usersFileName)).value_or(0) +
+                               fileSize(messageBaseFile(lastReadFileName)).value_or(0);
     overwrite = !enoughSpaceForCopy(base, usersBytes);
   }
-  try {
-    return packBase(options, overwrite, recovery);
-  } catch (const ProgramExit&) {
-    // A copy-mode run that failed before its swap leaves the old base as it was.
-    if (!overwrite && !isRegularFile(messageBaseFile(packMarkerFileName))) removeWorkFiles();
-    throw;
-  }
+  packBase(options, overwrite, recovery, lock);
+  return 0;
 }
 
 }  // namespace orv

@@ -147,7 +147,7 @@ TEST_F(PackCommand, RenumbersLiveMessagesCarriesPointersAndReports) {
             ": ORVE 12 Dec 16:00:00 Updating USERS.BBS ...\n"
             ": ORVE 12 Dec 16:00:00 Updating LASTREAD.BBS ...\n" +
             std::string(threeSevenNineLogEnd));
-  for (const char* work : {"MSGHDR.$$$", "MSGTXT.$$$", "USERS.$$$", "LASTREAD.$$$", "MSGPACK.$$$", "MSGHDR.BAK",
+  for (const char* work : {"MSGHDR.$$$", "MSGTXT.$$$", "USERS.$$$", "LASTREAD.$$$", "MSGSWAP.$$$", "MSGHDR.BAK",
                            "MSGTXT.BAK"}) {
     EXPECT_FALSE(system.dir.exists(std::string("msgbase/") + work)) << work;
   }
@@ -280,7 +280,7 @@ TEST_F(PackCommand, OverwriteModeSpillsOvertakenTextToAFile) {
   files.overwrite = true;
   files.headerSource = files.headerTarget = system.dir.file("msgbase/MSGHDR.BBS");
   files.textSource = files.textTarget = system.dir.file("msgbase/MSGTXT.BBS");
-  files.spillFile = system.dir.file("msgbase/MSGTXT.$$$");
+  files.spillFile = system.dir.file("msgbase/MSGTXT.SPL");
   files.stashMemoryLimit = 3 * TextBlock::size;
   RenumberingMap map;
   ConsoleCapture console;  // the progress counter
@@ -292,7 +292,7 @@ TEST_F(PackCommand, OverwriteModeSpillsOvertakenTextToAFile) {
   EXPECT_EQ(totals.deleted, 3u);
   EXPECT_EQ(map.remap(12), 1);  // the last message comes first now
   EXPECT_EQ(map.remap(10), 0);  // deleted
-  EXPECT_FALSE(system.dir.exists("msgbase/MSGTXT.$$$"));
+  EXPECT_FALSE(system.dir.exists("msgbase/MSGTXT.SPL"));
 }
 
 // A base that uses every message number: the numbers run to 65,535, which is also the highest.
@@ -310,6 +310,8 @@ TEST_F(PackCommand, BaseWithEveryMessageNumber) {
   files.textSource = system.dir.file("msgbase/MSGTXT.BBS");
   files.headerTarget = system.dir.file("msgbase/MSGHDR.$$$");
   files.textTarget = system.dir.file("msgbase/MSGTXT.$$$");
+  system.dir.writeFile("msgbase/MSGHDR.$$$", "");  // the swap creates the work files
+  system.dir.writeFile("msgbase/MSGTXT.$$$", "");
   RenumberingMap map;
   ConsoleCapture console;  // the progress counter
   PackTotals totals = compactMessageBase(files, planText(files.headerSource, files.textSource), map);
@@ -677,9 +679,9 @@ TEST_F(PackRenumber, APointerFileThatCannotBeOpenedStopsPackFirst) {
   EXPECT_EQ(netmailNames(), (std::vector<std::string>{"5.MSG", "9.MSG", "LASTREAD.BBS"}));
 }
 
-// When the pointer cannot be written once the packed base is in place, INDEX still runs, so
-// the index describes the new headers, and the run then ends with the error.
-TEST_F(PackRenumber, APointerThatCannotBeWrittenStillGetsTheBaseIndexed) {
+// When the pointer cannot be written once the packed base is in place, the run ends with the
+// error; the base went in with index files that describe it.
+TEST_F(PackRenumber, APointerThatCannotBeWrittenLeavesTheBaseIndexed) {
   writeHudsonBase(system.baseDir(), threeSevenNine());
   for (const char* name : {"5.MSG", "9.MSG"}) writeNetmail(name);
   system.dir.writeFile("netmail/LASTREAD.BBS", std::string("\x09\x00", 2));
@@ -696,14 +698,13 @@ TEST_F(PackRenumber, APointerThatCannotBeWrittenStillGetsTheBaseIndexed) {
                      "  Renumbering net mail messages   "
                      "  5 ->   1\b\b\b\b\b\b\b\b\b\b  9 ->   2\b\b\b\b\b\b\b\b\b\b"
                      "\n\n   *** ERROR ***    Error writing this file ->\n                    " +
-                         system.dir.file("netmail/LASTREAD.BBS") + "\n"
-                     "\n  Index: Recreating message index files ... " + progress({1, 2}) +
-                     "\n\n  Index: 2 messages indexed\n\n");
+                         system.dir.file("netmail/LASTREAD.BBS") + "\n");
   expectBase(packedForm(threeSevenNine()));
   TempDir want;
   writeHudsonBase(want.path(), packedForm(threeSevenNine()));
-  EXPECT_EQ(base("MSGIDX.BBS"), want.readFile("MSGIDX.BBS"));
-  EXPECT_EQ(base("MSGTOIDX.BBS"), want.readFile("MSGTOIDX.BBS"));
+  for (const char* index : {"MSGIDX.BBS", "MSGTOIDX.BBS", "MSGINFO.BBS"}) {
+    EXPECT_EQ(base(index), want.readFile(index)) << index;
+  }
   EXPECT_EQ(netmailNames(), (std::vector<std::string>{"1.MSG", "2.MSG", "LASTREAD.BBS"}));
   EXPECT_EQ(system.readConfig().packResetCounter, 4);  // a failed run does not write it back
 }
