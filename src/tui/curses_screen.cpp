@@ -93,11 +93,7 @@ class CursesScreen : public Screen {
     for (;;) {
       if (int signal = hangUpSignal()) throw TerminalLost{signal};
       int slice = kSliceMs;
-      if (timeoutMs >= 0) {
-        double left = deadline - monotonicSeconds();
-        if (left <= 0) return KeyTimeout;
-        slice = std::min(slice, static_cast<int>(left * 1000) + 1);
-      }
+      if (timeoutMs >= 0) slice = std::clamp(static_cast<int>((deadline - monotonicSeconds()) * 1000) + 1, 0, kSliceMs);
       wtimeout(stdscr, slice);
       double started = monotonicSeconds();
       int key = wgetch(stdscr);
@@ -107,6 +103,7 @@ class CursesScreen : public Screen {
         continue;
       }
       if (terminalHungUp()) throw TerminalLost{SIGHUP};
+      if (timeoutMs >= 0 && monotonicSeconds() >= deadline) return KeyTimeout;
       // A read that fails at once, again and again, has no terminal behind it either.
       bool quick = monotonicSeconds() - started < slice / 4000.0;
       quickFailures = quick ? quickFailures + 1 : 0;
