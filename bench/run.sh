@@ -110,7 +110,7 @@ for ((round = 1; round <= ROUNDS; round++)); do
 done
 restoreNet
 ORVEX=$NET/config/ "$BUILD/orvtools" PACK /R >/dev/null 2>&1
-if [ ! -e "$NET/netmail/10000.MSG" ] || [ -e "$NET/netmail/8.MSG" ]; then
+if [ ! -e "$NET/netmail/10000.MSG" ] || [ -e "$NET/netmail/30005.MSG" ]; then
   echo "bench: PACK /R did not renumber the net mail" >&2
   exit 1
 fi

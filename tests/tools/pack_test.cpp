@@ -85,6 +85,14 @@ std::vector<BaseMessage> threeSevenNine() {
   };
 }
 
+// How PACK of the 3, 7 (deleted), 9 base in copy mode begins on the screen.
+std::string threeSevenNineScreenStart() {
+  return "\n"
+         "  Creating backup files ... \n\n"
+         "  Packing message base ... " + progress({1, 2, 3}) + "\n"
+         "  Deleting backup files ...\n";
+}
+
 // What PACK of the 3, 7 (deleted), 9 base and its follow-up INDEX end with, on the screen
 // and in a BinkleyTerm-style log.
 std::string threeSevenNineScreenEnd() {
@@ -121,10 +129,7 @@ TEST_F(PackCommand, RenumbersLiveMessagesCarriesPointersAndReports) {
   RunResult run = system.orvtools({"PACK"});
 
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "\n"
-                     "  Creating backup files ... \n\n"
-                     "  Packing message base ... " + progress({1, 2, 3}) + "\n"
-                     "  Deleting backup files ...\n"
+  EXPECT_EQ(run.out, threeSevenNineScreenStart() +
                      "  Updating USERS.BBS ...\n"
                      "  Updating LASTREAD.BBS ...\n" +
                      threeSevenNineScreenEnd());
@@ -691,10 +696,7 @@ TEST_F(PackRenumber, APointerThatCannotBeWrittenLeavesTheBaseIndexed) {
   RunResult run = system.orvtools({"PACK", "/R"});
   injectFileFault(FileFault::none);
   EXPECT_EQ(run.status, 249);
-  EXPECT_EQ(run.out, "\n"
-                     "  Creating backup files ... \n\n"
-                     "  Packing message base ... " + progress({1, 2, 3}) + "\n"
-                     "  Deleting backup files ...\n"
+  EXPECT_EQ(run.out, threeSevenNineScreenStart() +
                      "  Renumbering net mail messages   "
                      "  5 ->   1\b\b\b\b\b\b\b\b\b\b  9 ->   2\b\b\b\b\b\b\b\b\b\b"
                      "\n\n   *** ERROR ***    Error writing this file ->\n                    " +
