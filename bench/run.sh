@@ -85,7 +85,8 @@ printf '%-8s %10.3f %10.3f %7.2f %11s kB\n' PACK "$(m pack)" "$(m copyPack)" "$(
 echo "PACK of the ten-message demo base: peak memory $smallPackPeak kB"
 
 # PACK /R: the demo base and 10,000 net mail files numbered 8, 11, 14 ..., every one of which
-# is renamed, against a perl loop that makes the same renames.
+# is renamed. The renumbering is PACK /R less PACK of the same base, against a perl loop that
+# makes the same renames.
 NET=$WORK/netsys
 "$BUILD/make_sample_system" "$NET" >/dev/null
 "$BUILD/make_sample_base" "$NET/config" >/dev/null
@@ -103,9 +104,10 @@ renameLoop() {
   perl -e 'my $d = shift; for my $i (1 .. 10000) { rename("$d/" . (3 * $i + 5) . ".MSG", "$d/$i.MSG") or die "$!" }' \
     "$NET/netmail"
 }
-renumber="" loop=""
+renumber="" plain="" loop=""
 for ((round = 1; round <= ROUNDS; round++)); do
   renumber+="$(RESTORE=restoreNet ORVEX=$NET/config/ timed "$BUILD/orvtools" PACK /R)"$'\n'
+  plain+="$(RESTORE=restoreNet ORVEX=$NET/config/ timed "$BUILD/orvtools" PACK)"$'\n'
   loop+="$(RESTORE=restoreNet timed renameLoop)"$'\n'
 done
 restoreNet
@@ -115,7 +117,8 @@ if [ ! -e "$NET/netmail/10000.MSG" ] || [ -e "$NET/netmail/30005.MSG" ]; then
   exit 1
 fi
 r=$(printf '%s' "$renumber" | median)
+p=$(printf '%s' "$plain" | median)
 l=$(printf '%s' "$loop" | median)
-echo "PACK /R of 10,000 net mail files (and the demo base): median of $ROUNDS rounds"
-printf '%-8s %10s %10s %7s\n' command seconds "loop secs" ratio
-printf '%-8s %10.3f %10.3f %7.2f\n' "PACK /R" "$r" "$l" "$(echo "$r / $l" | bc -l)"
+echo "PACK /R of 10,000 net mail files beside the demo base: median of $ROUNDS rounds"
+printf '%-10s %10s %10s %10s %7s\n' command seconds "PACK secs" "loop secs" ratio
+printf '%-10s %10.3f %10.3f %10.3f %7.2f\n' "PACK /R" "$r" "$p" "$l" "$(echo "($r - $p) / $l" | bc -l)"

@@ -30,13 +30,9 @@ DirectoryListing::DirectoryListing(const std::string& directory)
   closedir(handle);
 }
 
-void DirectoryListing::add(const std::string& name) {
-  names_.push_back(name);
-  byFoldedName_[folded(name)].push_back(name);
-}
+void DirectoryListing::add(const std::string& name) { byFoldedName_[folded(name)].push_back(name); }
 
 void DirectoryListing::remove(const std::string& name) {
-  std::erase(names_, name);
   auto found = byFoldedName_.find(folded(name));
   if (found == byFoldedName_.end()) return;
   std::erase(found->second, name);
@@ -53,12 +49,14 @@ std::optional<std::string> DirectoryListing::find(const std::string& name) const
 
 std::vector<DirEntry> DirectoryListing::files(const std::string& pattern) const {
   std::vector<DirEntry> result;
-  for (const std::string& name : names_) {
-    if (!wildcardMatch(pattern, name)) continue;
-    std::string full = joinPath(directory_, name);
-    struct stat info {};
-    if (stat(full.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-    result.push_back({name, full, static_cast<std::uint64_t>(info.st_size), info.st_mtime});
+  for (const auto& [key, names] : byFoldedName_) {
+    for (const std::string& name : names) {
+      if (!wildcardMatch(pattern, name)) continue;
+      std::string full = joinPath(directory_, name);
+      struct stat info {};
+      if (stat(full.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+      result.push_back({name, full, static_cast<std::uint64_t>(info.st_size), info.st_mtime});
+    }
   }
   std::sort(result.begin(), result.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
   return result;

@@ -33,7 +33,6 @@ class DirectoryListing {
   void remove(const std::string& name);
 
   std::string directory_;
-  std::vector<std::string> names_;
   // Upper-cased name -> the stored names that read so.
   std::unordered_map<std::string, std::vector<std::string>> byFoldedName_;
 };
