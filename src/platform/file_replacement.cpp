@@ -51,8 +51,12 @@ FileReplacement FileReplacement::create(const std::string& path) {
     return replacement;
   }
   struct stat old {};
-  if (stat(replacement.target_.c_str(), &old) == 0)
-    fchmod(replacement.file_.descriptor(), old.st_mode & 07777);  // keep the sysop's modes
+  if (stat(replacement.target_.c_str(), &old) == 0) {
+    // Keep the sysop's owner (a run as root must not leave the BBS user a file it cannot write)
+    // and modes; the owner first, as a change of owner clears the set-id bits.
+    replacement.file_.takeOwnerOf(replacement.target_);
+    fchmod(replacement.file_.descriptor(), old.st_mode & 07777);
+  }
   return replacement;
 }
 
