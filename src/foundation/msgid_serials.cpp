@@ -11,7 +11,7 @@ namespace orv {
 namespace {
 
 constexpr unsigned digitsPerSecond = 16;
-constexpr unsigned firstBlockSize = 16;
+constexpr unsigned firstBlockSize = 4;
 constexpr unsigned largestBlockSize = 1024;
 
 // Counter values reserved under the lock, with the time parts planned for them there.

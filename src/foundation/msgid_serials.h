@@ -7,7 +7,7 @@
 // the clock has not. The shared state (the counter in ORVEX.CF and the MSGID clock in its lock
 // file) is only read and changed under the ORVEX.CF lock.
 //
-// A run backed by ORVEX.CF reserves counter values in blocks (16, then twice as many each time,
+// A run backed by ORVEX.CF reserves counter values in blocks (4, then twice as many each time,
 // up to 1024), so a thousand serials cost a handful of file replacements; at the end of the run
 // (saveConfig) the unused rest of the last block is given back when no other run has reserved
 // behind it, so a run alone advances the counter by exactly what it used. A record that was not
