@@ -6,10 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <utility>
 
-#include "platform/fault_injection.h"
 
 namespace orv {
 
@@ -44,18 +42,16 @@ FileReplacement FileReplacement::create(const std::string& path) {
   }
   std::string name = "." + fileNameOf(replacement.target_) + ".new-" + std::to_string(getpid());
   replacement.temporary_ = joinPath(directoryOf(replacement.target_), name);
-  replacement.file_ = File::open(replacement.temporary_, File::Mode::Create);
+  replacement.file_ = createFreshFile(replacement.temporary_);
   if (!replacement.file_.isOpen()) {
     replacement.error_ = replacement.file_.errorNumber();
     replacement.temporary_.clear();
     return replacement;
   }
-  struct stat old {};
-  if (stat(replacement.target_.c_str(), &old) == 0) {
-    // Keep the sysop's owner (a run as root must not leave the BBS user a file it cannot write)
-    // and modes; the owner first, as a change of owner clears the set-id bits.
-    replacement.file_.takeOwnerOf(replacement.target_);
-    fchmod(replacement.file_.descriptor(), old.st_mode & 07777);
+  // The new file keeps the sysop's modes, owner and group.
+  if (!replacement.file_.adoptModeOf(replacement.target_)) {
+    replacement.error_ = errno;
+    replacement.discard();
   }
   return replacement;
 }
@@ -77,8 +73,7 @@ bool FileReplacement::commit() {
     discard();
     return false;
   }
-  noteFileChange();
-  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+  if (!renameReplacing(temporary_, target_)) {
     error_ = errno;
     discard();
     return false;
