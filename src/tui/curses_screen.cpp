@@ -82,7 +82,7 @@ class CursesScreen : public Screen {
     wrefresh(stdscr);
     wtimeout(stdscr, timeoutMs < 0 ? -1 : timeoutMs);
     for (;;) {
-      int key = wgetch(stdscr);
+      int key = unicode_ ? readWideKey() : wgetch(stdscr);
       if (key == ERR && timeoutMs >= 0) return KeyTimeout;
       if (key == ERR) {
         // The terminal is gone: answer Esc so that every dialog unwinds, without spinning.
@@ -99,6 +99,20 @@ class CursesScreen : public Screen {
   bool hasColours() const override { return colours_; }
 
  private:
+  // A UTF-8 terminal sends a typed character as several bytes: read it whole and hand it on
+  // as its code page 437 byte, the only form the files hold. A character the code page lacks
+  // is refused with a beep. Function keys come as their curses codes, like wgetch gives them.
+  int readWideKey() {
+    for (;;) {
+      wint_t ch = 0;
+      int kind = wget_wch(stdscr, &ch);
+      if (kind == ERR) return ERR;
+      if (kind == KEY_CODE_YES || ch < 0x80) return static_cast<int>(ch);
+      if (auto byte = unicodeToCp437(static_cast<char32_t>(ch))) return *byte;
+      ::beep();
+    }
+  }
+
   static int mapKey(int key) {
     switch (key) {
       case KEY_UP: return KeyUp;
