@@ -123,6 +123,7 @@ class CursesScreen : public Screen {
       case KEY_END: return KeyEnd;
       case KEY_PPAGE: return KeyPgUp;
       case KEY_NPAGE: return KeyPgDn;
+      case KEY_BTAB: return KeyShiftTab;
       case KEY_IC: return KeyIns;
       case KEY_DC: return KeyDel;
       case KEY_BACKSPACE: case 127: return KeyBackspace;

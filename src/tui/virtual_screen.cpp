@@ -66,7 +66,7 @@ std::vector<int> VirtualScreen::parseScript(std::string_view script) {
       {"Right", KeyRight}, {"Home", KeyHome}, {"End", KeyEnd}, {"PgUp", KeyPgUp}, {"PgDn", KeyPgDn},
       {"Ctrl-Home", KeyCtrlHome}, {"Ctrl-End", KeyCtrlEnd}, {"Ctrl-PgUp", KeyCtrlPgUp},
       {"Ctrl-PgDn", KeyCtrlPgDn}, {"Ins", KeyIns}, {"Del", KeyDel}, {"Bksp", KeyBackspace},
-      {"Tab", KeyTab}, {"Ctrl-Y", KeyCtrlY}, {"Ctrl-C", KeyCtrlC}, {"F1", KeyF1}, {"F2", KeyF2},
+      {"Tab", KeyTab}, {"Shift-Tab", KeyShiftTab}, {"Ctrl-Y", KeyCtrlY}, {"Ctrl-C", KeyCtrlC}, {"F1", KeyF1}, {"F2", KeyF2},
       {"F3", KeyF3}, {"F4", KeyF4}, {"F5", KeyF5}, {"F6", KeyF6}, {"F7", KeyF7}, {"F8", KeyF8},
       {"F9", KeyF9}, {"F10", KeyF10}, {"Timeout", kTimeoutToken}, {"Snap", kSnapToken},
   };
