@@ -1,5 +1,5 @@
-// Starts the real orvconf in a detached tmux session of 80x25, types through the menus to the
-// save question and checks the file it writes.
+// Starts the real orvconf in a detached tmux session of 80x25, types through the menus and
+// forms to the save question and checks the file it writes.
 #include <unistd.h>
 
 #include <chrono>
@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "config/config_record.h"
 #include "fresh_file.h"
 #include "platform/environment.h"
 #include "platform/files.h"
@@ -54,6 +55,8 @@ class TmuxSession {
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
   }
   void keys(const std::string& key) { tmux({"send-keys", "-t", "e2e", key}); }
+  // Text typed as it stands (UTF-8 included), not read as key names.
+  void type(const std::string& text) { tmux({"send-keys", "-t", "e2e", "-l", text}); }
   bool running() { return tmux({"has-session", "-t", "e2e"}) == 0; }
 
   // Polls for at most ten seconds.
@@ -94,10 +97,6 @@ TEST(OrvconfTerminal, MenusToTheSaveQuestionInTmux) {
   ASSERT_TRUE(session.waitForText("Specify general system information")) << session.screen();
   session.keys("g");
   ASSERT_TRUE(session.waitForText("[GENERAL]")) << session.screen();
-  session.keys("s");
-  ASSERT_TRUE(session.waitForText("is not available in this build.")) << session.screen();
-  session.keys("Enter");
-  ASSERT_TRUE(session.waitForTextGone("is not available")) << session.screen();
   session.keys("Escape");
   ASSERT_TRUE(session.waitForTextGone("[GENERAL]")) << session.screen();
   session.keys("x");
@@ -114,6 +113,82 @@ TEST(OrvconfTerminal, MenusToTheSaveQuestionInTmux) {
   EXPECT_GE(stamp, before);
   EXPECT_LE(stamp, after);
   EXPECT_EQ(written, expectedFreshFile(false, stamp));
+}
+
+// Types into real forms in a UTF-8 terminal: the sysop's name with umlauts lands in ORVEX.CF as
+// code page 437 bytes and the euro sign, which the code page lacks, is refused; the primary
+// address and a pack route are typed too, and the whole file is compared.
+TEST(OrvconfTerminal, FormsTypedInAUtf8TerminalAreSaved) {
+  std::string tmux = findInPath("tmux");
+  if (tmux.empty()) GTEST_SKIP() << "tmux is not installed";
+  std::string program = buildDirectory() + "/orvconf";
+  ASSERT_TRUE(isRegularFile(program)) << program;
+
+  TempDir dir;
+  dir.makeDirectory("config");
+  TmuxSession session(tmux, dir);
+  ASSERT_TRUE(session.start({"env", "-u", "FD", "TERM=screen", "LC_ALL=C.UTF-8", "ORVEX=" + dir.file("config"), program}));
+  ASSERT_TRUE(session.waitForText("ORVEX Setup  -  Version 1.21")) << session.screen();
+  session.keys("Enter");
+  ASSERT_TRUE(session.waitForText("Specify general system information")) << session.screen();
+  session.keys("g");
+  ASSERT_TRUE(session.waitForText("[GENERAL]")) << session.screen();
+
+  session.keys("o");
+  ASSERT_TRUE(session.waitForText("[Other Parameters]")) << session.screen();
+  session.keys("Up");  // from the first field round to the sysop's name
+  ASSERT_TRUE(session.waitForText("Your name and surname. Must be defined!")) << session.screen();
+  session.type("j\u00FCrgen m\u00E4der\u20AC");
+  ASSERT_TRUE(session.waitForText("J\u00FCrgen M\u00E4der")) << session.screen();
+  session.keys("F10");
+  ASSERT_TRUE(session.waitForTextGone("[Other Parameters]")) << session.screen();
+
+  session.keys("s");
+  ASSERT_TRUE(session.waitForText("[System Addresses & Net Mail Boards]")) << session.screen();
+  session.type("2:280/5");
+  session.keys("Down");
+  session.type("42");
+  session.keys("F10");
+  ASSERT_TRUE(session.waitForTextGone("[System Addresses")) << session.screen();
+  session.keys("Escape");
+  ASSERT_TRUE(session.waitForTextGone("[GENERAL]")) << session.screen();
+
+  session.keys("p");
+  ASSERT_TRUE(session.waitForText("[Pack Routing]")) << session.screen();
+  session.type("1");
+  session.type("2:250/0");
+  session.keys("Enter");
+  ASSERT_TRUE(session.waitForText("[Routed Nodes - 1]")) << session.screen();
+  session.type("All");
+  session.keys("Enter");
+  session.type("1:All");
+  session.keys("F10");
+  ASSERT_TRUE(session.waitForTextGone("[Routed Nodes")) << session.screen();
+  ASSERT_TRUE(session.waitForText("2:250/0.0")) << session.screen();
+  session.keys("F10");
+  ASSERT_TRUE(session.waitForTextGone("[Pack Routing]")) << session.screen();
+
+  session.keys("x");
+  ASSERT_TRUE(session.waitForText("Save new configuration?")) << session.screen();
+  session.keys("y");
+  ASSERT_TRUE(session.waitFor([&] { return !session.running(); })) << session.screen();
+
+  std::vector<uint8_t> written = dir.readBytes("config/ORVEX.CF");
+  ASSERT_EQ(written.size(), 14620u);
+  ConfigRecord expected = freshConfigRecord(false);
+  expected.versionMajor = 1;
+  expected.versionMinor = 21;
+  expected.statsResetTime = decodeConfigRecord(written).statsResetTime;
+  const char name[] = "J\x81rgen M\x84" "der";
+  std::copy(name, name + sizeof name - 1, expected.sysopName.begin());
+  expected.addresses[0] = {2, 280, 5, 0};
+  expected.netmailBoards[0] = 42;
+  expected.packRoutes[0].via = {2, 250, 0, 0};
+  expected.packRoutes[0].routed[0].zone = 1;
+  expected.packRoutes[0].routed[0].flags = 7;
+  expected.packRoutes[0].routed[1].zone = 2;
+  expected.packRoutes[0].routed[1].flags = 7;
+  EXPECT_EQ(written, encodeConfigRecord(expected));
 }
 
 }  // namespace
