@@ -50,7 +50,9 @@ void FormWindow::field(FormField field, const std::string& help) {
 }
 
 void FormWindow::run() {
+  session_.desktop.showCursor(true);  // hidden again for the menus
   int key = form_->run();
+  session_.desktop.showCursor(false);
   if (key == KeyTimeout) kitFailure(session_.desktop);
 }
 

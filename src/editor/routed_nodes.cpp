@@ -43,7 +43,9 @@ void editRoutedNodes(EditorSession& session, PackRoute& route) {
         bool turnsPage = key == KeyPgUp || key == KeyPgDn || key == KeyCtrlHome || key == KeyCtrlEnd;
         return turnsPage ? HookResult::EndForm : HookResult::NotHandled;
       });
+      session.desktop.showCursor(true);
       int key = form.run(field);
+      session.desktop.showCursor(false);
       if (key == KeyTimeout) kitFailure(session.desktop);
       if (key == KeyEsc || key == KeyF10) break;
       field = form.currentField();
