@@ -24,6 +24,16 @@ uint16_t leadingNumber(std::string_view text) {
 // "All" (or anything starting with A), or nothing at all, stands for every net or node.
 bool meansAll(std::string_view rest) { return rest.empty() || rest[0] == 'A' || rest[0] == 'a'; }
 
+// The number in front of the separator, which is taken off the text with it; the fallback
+// when the text holds no such separator.
+uint16_t takeNumberBefore(std::string_view& rest, char separator, uint16_t fallback) {
+  size_t at = rest.find(separator);
+  if (at == std::string_view::npos) return fallback;
+  uint16_t number = leadingNumber(rest.substr(0, at));
+  rest.remove_prefix(at + 1);
+  return number;
+}
+
 }  // namespace
 
 RoutePattern parsePattern(const std::string& typed, const FidoAddress& primary) {
@@ -31,22 +41,12 @@ RoutePattern parsePattern(const std::string& typed, const FidoAddress& primary) 
   std::string text = trimmed(typed);
   if (text.empty()) return pattern;
   std::string_view rest = text;
-  if (size_t colon = rest.find(':'); colon != std::string_view::npos) {
-    pattern.zone = leadingNumber(rest.substr(0, colon));
-    rest.remove_prefix(colon + 1);
-  } else {
-    pattern.zone = primary.zone;
-  }
+  pattern.zone = takeNumberBefore(rest, ':', primary.zone);
   if (meansAll(rest)) {
     pattern.flags = RoutePattern::allNets | RoutePattern::allNodes | RoutePattern::wholeNode;
     return pattern;
   }
-  if (size_t slash = rest.find('/'); slash != std::string_view::npos) {
-    pattern.net = leadingNumber(rest.substr(0, slash));
-    rest.remove_prefix(slash + 1);
-  } else {
-    pattern.net = primary.net;
-  }
+  pattern.net = takeNumberBefore(rest, '/', primary.net);
   if (meansAll(rest)) {
     pattern.flags = RoutePattern::allNodes | RoutePattern::wholeNode;
     return pattern;
