@@ -63,7 +63,8 @@ void runAmbrelForm(EditorSession& session) {
                  "Name of file containing list of echo areas");
       form.field({.row = row, .col = 44, .value = &robots[i], .mask = std::string(9, 'U'), .conversion = upper},
                  "Name of program to which message should be sent");
-      form.field({.row = row, .col = 55, .value = &passwords[i], .mask = std::string(17, '?'), .conversion = upper},
+      form.field({.row = row, .col = 55, .value = &passwords[i], .mask = std::string(17, '?'), .conversion = upper,
+                  .concealed = true},
                  "Password to put on message subject line");
     }
     form.run();

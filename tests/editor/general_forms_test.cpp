@@ -264,8 +264,9 @@ TEST(AmbrelForm, UplinksComeBackSortedAndTheLayoutShowsThem) {
   EXPECT_EQ(rows[4], "  | Keep Ambrel Receipt      N         Allow Rescan Request      Y            |");
   EXPECT_EQ(rows[7], "  |    ---------------------- Forward Link Requests ----------------------    |");
   EXPECT_EQ(rows[9], "  |    Uplink                  Areas file      Send to    Password            |");
-  EXPECT_EQ(rows[11], "  |    3:100/5.0               BACKBONE.NA     AREAFIX    ONE                 |");
-  EXPECT_EQ(rows[12], "  |    2:250/1.0               EUROPE.NA       AREAFIX    TWO                 |");
+  // Passwords show as stars.
+  EXPECT_EQ(rows[11], "  |    3:100/5.0               BACKBONE.NA     AREAFIX    ***                 |");
+  EXPECT_EQ(rows[12], "  |    2:250/1.0               EUROPE.NA       AREAFIX    ***                 |");
   EXPECT_EQ(rows[23], " Network address of uplink");
 }
 
