@@ -1,7 +1,9 @@
 #include "editor/main_menu.h"
 
+#include "editor/area_manager.h"
 #include "editor/dialogs.h"
 #include "editor/fatal.h"
+#include "editor/node_manager.h"
 #include "tui/menu.h"
 
 namespace orv::editor {
@@ -101,6 +103,8 @@ void runMainMenu(EditorSession& session) {
               {"eXit to DOS", 'X', "Terminate program and return to DOS"}},
              [&session](int index) -> std::function<void()> {
                if (index == 0) return [&session] { runGeneralMenu(session); };
+               if (index == 3) return [&session] { runAreaManager(session); };
+               if (index == 4) return [&session] { runNodeManager(session); };
                if (index == 6) return [&session] { runImportExportMenu(session); };
                return {};
              },

@@ -1,0 +1,134 @@
+#include "editor/area_manager.h"
+
+#include <new>
+
+#include "editor/area_browse.h"
+#include "editor/area_find.h"
+#include "editor/area_form.h"
+#include "editor/area_global_edit.h"
+#include "editor/area_list.h"
+#include "editor/area_storage.h"
+#include "editor/area_view.h"
+#include "editor/confirm_delete.h"
+#include "editor/dialogs.h"
+#include "editor/fatal.h"
+#include "editor/key_help.h"
+#include "foundation/text.h"
+#include "platform/files.h"
+#include "tui/keys.h"
+
+namespace orv::editor {
+
+using namespace orv::tui;
+
+namespace {
+
+struct AreaManager {
+  EditorSession& session;
+  Window& window;
+  AreaList& areas;
+  AreaList::Iterator current;
+
+  void showKeys() {
+    showKeyHelp(session, {{"F1", " Edit"},
+                          {"  F2", " Find"},
+                          {"  F3", " Global"},
+                          {"  F4", " Browse"},
+                          {"  Ins", " Add"},
+                          {"  Del", " Delete"},
+                          {"  F10", " Save"}});
+  }
+
+  void edit() {
+    editArea(session, window, areas, current, current->record);
+    current = areas.reposition(current);
+  }
+
+  void add() {
+    if (areas.onlyPlaceholder()) {
+      current = areas.begin();
+      editArea(session, window, areas, current, current->record);
+      return;
+    }
+    AreaRecord fresh = newAreaRecord(session.config);
+    editArea(session, window, areas, areas.end(), fresh);
+    if (isBlank(areaName(fresh))) return;
+    current = areas.insertInNameOrder({fresh, std::nullopt});
+    areas.modified = true;
+  }
+
+  void remove(bool confirm) {
+    if (areas.onlyPlaceholder()) return;
+    if (confirm && !confirmDeletion(session, "delete this area?  [y/N]")) return;
+    current = areas.remove(current);
+    areas.modified = true;
+  }
+
+  // Runs until F10, or Esc answered with discard (true).
+  bool run() {
+    for (;;) {
+      drawArea(session, window, current->record);
+      showKeys();
+      int key = session.desktop.readKey();
+      switch (key) {
+        case KeyF1: edit(); break;
+        case KeyF2: findArea(session, areas, current); break;
+        case KeyF3: runGlobalEdit(session, areas); break;
+        case KeyF4: browseAreas(session, areas, current); break;
+        case KeyIns: add(); break;
+        case KeyDel: remove(true); break;
+        case KeyHome:
+        case KeyCtrlHome: current = areas.begin(); break;
+        case KeyEnd:
+        case KeyCtrlEnd: current = std::prev(areas.end()); break;
+        case KeyUp:
+        case KeyPgUp:
+        case KeyLeft:
+          if (current != areas.begin()) --current;
+          break;
+        case KeyDown:
+        case KeyPgDn:
+        case KeyRight:
+          if (std::next(current) != areas.end()) ++current;
+          break;
+        case KeyEsc:
+          if (askDiscardOrRedo(session)) {
+            areas.modified = false;
+            return true;
+          }
+          break;
+        case KeyF10: return false;
+        default: break;
+      }
+    }
+  }
+};
+
+}  // namespace
+
+void runAreaManager(EditorSession& session) {
+  const AttributeSet& attrs = *session.attrs;
+  try {
+    ScopedWindow window(session.desktop, {2, 0, 20, 79, Border::Single, attrs.formBorder, attrs.formBody});
+    if (!window) kitFailure(session.desktop);
+    window->setTitle("[Echo Area Manager]", TitlePlace::Centre, attrs.formTitle);
+    AreaList areas(session.config);
+    loadAreas(session, areas, true);
+    // What was read, written back when the user discards on a system without ORVEX.AX: the
+    // index is made, the discarded changes are not.
+    const AreaList asLoaded = areas;
+    drawAreaLabels(session, *window);
+    AreaManager manager{session, *window, areas, areas.begin()};
+    manager.run();
+    clearStatusLine(session);
+    if (areas.modified) {
+      saveAreas(session, areas);
+    } else if (!isRegularFile(resolvePath(session.configDirectory + "ORVEX.AX"))) {
+      saveAreas(session, asLoaded);
+    }
+  } catch (const std::bad_alloc&) {
+    editorFatalError(session.desktop, 3);
+  }
+}
+
+}  // namespace orv::editor

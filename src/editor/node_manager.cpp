@@ -1,0 +1,169 @@
+#include "editor/node_manager.h"
+
+#include <iterator>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "editor/confirm_delete.h"
+#include "editor/dialogs.h"
+#include "editor/fatal.h"
+#include "editor/form_address.h"
+#include "editor/key_help.h"
+#include "editor/node_form.h"
+#include "editor/node_list.h"
+#include "editor/node_view.h"
+#include "foundation/addresses.h"
+#include "foundation/bytes.h"
+#include "foundation/format.h"
+#include "foundation/text.h"
+#include "tui/form.h"
+#include "tui/keys.h"
+#include "tui/pick_list.h"
+
+namespace orv::editor {
+
+using namespace orv::tui;
+
+namespace {
+
+constexpr uint8_t kBackdropAttr = 0x22;
+
+struct NodeManager {
+  EditorSession& session;
+  Window& window;
+  NodeList& nodes;
+  NodeList::Iterator current;
+
+  void showKeys() {
+    showKeyHelp(session, {{"F1", " Edit"},
+                          {"  F2", " Find"},
+                          {"  F4", " Browse"},
+                          {"  Ins", " Add"},
+                          {"  Del", " Delete"},
+                          {"  F10", " Save"},
+                          {"  PgUp/PgDn", ""}});
+  }
+
+  void edit() {
+    editNode(session, window, nodes, current, *current);
+    current = nodes.reposition(current);
+  }
+
+  void find() {
+    ScopedWindow box(session.desktop, {9, 23, 15, 57, Border::Single, session.attrs->promptBorder, session.attrs->promptBody});
+    if (!box) kitFailure(session.desktop);
+    box->print(1, 1, "Specify Full Node Number:");
+    std::string text;
+    if (!prompt(session.desktop, *box, 2, 3, "!U!" + std::string(23, '?'), text, session.attrs->promptBody,
+                session.attrs->editedField)) {
+      if (session.desktop.lastError() != KitError::Escape) kitFailure(session.desktop);
+      return;
+    }
+    FidoAddress wanted;
+    parseFormAddress(text, wanted.zone, wanted.net, wanted.node, wanted.point);
+    auto found = nodes.findAddress(wanted, nodes.end());
+    if (found != nodes.end()) current = found;
+  }
+
+  void browse() {
+    std::vector<std::string> lines;
+    for (const NodeRecord& node : nodes.entries()) {
+      char status = node.status == nodeStatus::hold ? 'H' : node.status == nodeStatus::crash ? 'C' : 'N';
+      lines.push_back(strprintf("%-22s  %c  %-26s  %s", formatAddress(node.address).c_str(), status,
+                                fieldText(node.groups).c_str(), (node.nodeFlags & nodeFlag::autoAdded) != 0 ? "[A]" : ""));
+    }
+    ListSpec layout{.top = 3, .left = 9, .bottom = 20, .right = 70, .borderAttr = session.attrs->promptBorder,
+                    .bodyAttr = session.attrs->promptBody, .barAttr = session.attrs->selectionBar};
+    int chosen = pickList(session.desktop, layout, lines, static_cast<int>(std::distance(nodes.begin(), current)));
+    if (chosen < 0) {
+      if (session.desktop.lastError() != KitError::Escape) kitFailure(session.desktop);
+      return;
+    }
+    current = std::next(nodes.begin(), chosen);
+  }
+
+  void add() {
+    if (nodes.onlyPlaceholder()) {
+      current = nodes.begin();
+      editNode(session, window, nodes, current, *current);
+      return;
+    }
+    NodeRecord fresh;
+    drawNode(session, window, fresh);
+    editNode(session, window, nodes, nodes.end(), fresh);
+    if (!fresh.address.used()) return;
+    if (nodes.findAddress(fresh.address, nodes.end()) != nodes.end()) {
+      showError(session, "Node number already defined!");
+      return;
+    }
+    current = nodes.insertInAddressOrder(fresh);
+    nodes.modified = true;
+  }
+
+  void remove() {
+    if (nodes.onlyPlaceholder()) return;
+    if (!confirmDeletion(session, "delete this entry?  [y/N]")) return;
+    current = nodes.remove(current);
+    nodes.modified = true;
+  }
+
+  // Runs until F10, or Esc answered with discard.
+  void run() {
+    for (;;) {
+      drawNode(session, window, *current);
+      showKeys();
+      int key = session.desktop.readKey();
+      switch (key) {
+        case KeyF1: edit(); break;
+        case KeyF2: find(); break;
+        case KeyF4: browse(); break;
+        case KeyIns: add(); break;
+        case KeyDel: remove(); break;
+        case KeyHome: current = nodes.begin(); break;
+        case KeyEnd: current = std::prev(nodes.end()); break;
+        case KeyUp:
+        case KeyPgUp:
+        case KeyLeft:
+          if (current != nodes.begin()) --current;
+          break;
+        case KeyDown:
+        case KeyPgDn:
+        case KeyRight:
+          if (std::next(current) != nodes.end()) ++current;
+          break;
+        case KeyEsc:
+          if (askDiscardOrRedo(session)) {
+            nodes.modified = false;
+            return;
+          }
+          break;
+        case KeyF10: return;
+        default: break;
+      }
+    }
+  }
+};
+
+}  // namespace
+
+void runNodeManager(EditorSession& session) {
+  const AttributeSet& attrs = *session.attrs;
+  try {
+    ScopedWindow backdrop(session.desktop, {6, 4, 19, 77, Border::None, kBackdropAttr, kBackdropAttr});
+    ScopedWindow window(session.desktop, {5, 5, 17, 70, Border::Single, attrs.formBorder, attrs.formBody});
+    if (!backdrop || !window) kitFailure(session.desktop);
+    window->setTitle("[Node Export Manager]", TitlePlace::Centre, attrs.formTitle);
+    NodeList nodes;
+    loadNodes(session, nodes);
+    drawNodeLabels(session, *window);
+    NodeManager manager{session, *window, nodes, nodes.begin()};
+    manager.run();
+    clearStatusLine(session);
+    if (nodes.modified) saveNodes(session, nodes);
+  } catch (const std::bad_alloc&) {
+    editorFatalError(session.desktop, 3);
+  }
+}
+
+}  // namespace orv::editor
