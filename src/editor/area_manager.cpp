@@ -113,9 +113,10 @@ void runAreaManager(EditorSession& session) {
     if (!window) kitFailure(session.desktop);
     window->setTitle("[Echo Area Manager]", TitlePlace::Centre, attrs.formTitle);
     AreaList areas(session.config);
-    loadAreas(session, areas, true);
-    // What was read, written back when the user discards on a system without ORVEX.AX: the
-    // index is made, the discarded changes are not.
+    bool renumbered = loadAreas(session, areas, true);
+    // What was read, written back when nothing was changed (or the changes were discarded) but
+    // the index is missing or address numbers followed the address form: the index is made and
+    // the numbers kept, the discarded changes are not.
     const AreaList asLoaded = areas;
     drawAreaLabels(session, *window);
     AreaManager manager{session, *window, areas, areas.begin()};
@@ -123,7 +124,7 @@ void runAreaManager(EditorSession& session) {
     clearStatusLine(session);
     if (areas.modified) {
       saveAreas(session, areas);
-    } else if (!isRegularFile(resolvePath(session.configDirectory + "ORVEX.AX"))) {
+    } else if (renumbered || !isRegularFile(resolvePath(session.configDirectory + "ORVEX.AX"))) {
       saveAreas(session, asLoaded);
     }
   } catch (const std::bad_alloc&) {

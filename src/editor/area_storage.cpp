@@ -1,5 +1,6 @@
 #include "editor/area_storage.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <unordered_map>
@@ -38,15 +39,25 @@ std::uint8_t renumberAka(const EditorSession& session, std::uint8_t number) {
   for (std::size_t slot = 0; slot < now.size() && now[slot].used(); ++slot) {
     if (wanted.used() && now[slot] == wanted) return static_cast<std::uint8_t>(slot + 1);
   }
-  return now[number - 1u].used() ? number : 0;
+  // The address is gone. The slot keeps the number when its address was edited in place, not
+  // when another of the old addresses moved up into it after a deletion.
+  const FidoAddress& inSlot = now[number - 1u];
+  if (!inSlot.used()) return 0;
+  const auto& before = session.startAddresses;
+  return std::find(before.begin(), before.end(), inSlot) == before.end() ? number : 0;
 }
 
-void loadAreas(EditorSession& session, AreaList& areas, bool showBox) {
+bool loadAreas(EditorSession& session, AreaList& areas, bool showBox) {
   std::optional<WaitBox> box;
   if (showBox) box.emplace(session, "Loading configuration, please wait ...");
   AkaRenumbering renumbering;
+  bool renumbered = false;
   if (session.addressesChanged) {
-    renumbering = [&session](std::uint8_t number) { return renumberAka(session, number); };
+    renumbering = [&session, &renumbered](std::uint8_t number) {
+      std::uint8_t now = renumberAka(session, number);
+      if (now != number) renumbered = true;
+      return now;
+    };
   }
   std::vector<AreaRecord> records;
   AreaFilesResult result = readAreaFiles(session.configDirectory, session.config, records, renumbering);
@@ -55,6 +66,7 @@ void loadAreas(EditorSession& session, AreaList& areas, bool showBox) {
   box.reset();
   if (result.error == AreaFilesResult::Error::io) editorFatalError(session.desktop, 10, std::strerror(result.errorNumber));
   if (!result.ok()) showError(session, result.message());
+  return renumbered;
 }
 
 void takeCurrentCounters(std::vector<AreaRecord>& records, const AreaList& areas,

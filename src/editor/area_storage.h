@@ -12,14 +12,15 @@ namespace orv::editor {
 
 // Maps an address number of the areas (1-based, counted in the addresses as they were at
 // start) to its number in the current address table: the slot that now holds the same
-// address, else the same slot while it is in use, else 0 (no address).
+// address; else the same slot when its address was edited in place; else 0 (no address).
 std::uint8_t renumberAka(const EditorSession& session, std::uint8_t number);
 
 // Reads ORVEX.AR and ORVEX.AX into the list (renumbering address references when the
 // addresses changed) and clears `modified`. With showBox, "Loading configuration, please
 // wait ..." stands on the screen meanwhile. A file that cannot be opened is reported in a box
-// and what was read is kept; a read failure is fatal.
-void loadAreas(EditorSession& session, AreaList& areas, bool showBox);
+// and what was read is kept; a read failure is fatal. True when address numbers were changed:
+// the files then need writing even when nothing else changes.
+bool loadAreas(EditorSession& session, AreaList& areas, bool showBox);
 
 // Writes both files from the list behind "Saving configuration, please wait ...". The message
 // and duplicate counters of every area read from disk are taken from ORVEX.AX as it is now, so

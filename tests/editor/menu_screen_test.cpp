@@ -152,8 +152,8 @@ TEST(OrvconfScreens, ItemsOfLaterScreensSayTheyAreNotAvailable) {
     const char* keys;
     const char* item;
   } cases[] = {
-      {"c", "\"Compression programs\""}, {"D", "\"Decompression programs\""}, {"e", "\"Echo areas\""},
-      {"n", "\"Node export manager\""},  {"p", "\"Pack routing\""},          {"gs", "\"System addresses\""},
+      {"c", "\"Compression programs\""}, {"D", "\"Decompression programs\""}, {"p", "\"Pack routing\""},
+      {"gs", "\"System addresses\""},
       {"gB", "\"suBdirectories\""},      {"ga", "\"Ambrel options\""},      {"go", "\"Other parameters\""},
       {"ic", "\"Create Areas.Bbs file\""}, {"iN", "\"export Nodes config\""},
   };
