@@ -11,6 +11,9 @@
 #include "fresh_file.h"
 #include "platform/environment.h"
 #include "platform/files.h"
+#include "foundation/bytes.h"
+#include "support/sample_system.h"
+#include "support/system_builder.h"
 #include "support/temp_dir.h"
 
 namespace orv::editor {
@@ -114,6 +117,79 @@ TEST(OrvconfTerminal, MenusToTheSaveQuestionInTmux) {
   EXPECT_GE(stamp, before);
   EXPECT_LE(stamp, after);
   EXPECT_EQ(written, expectedFreshFile(false, stamp));
+}
+
+}  // namespace
+}  // namespace orv::editor
+
+namespace orv::editor {
+namespace {
+
+// An area and a node added through the real screens; orvtools STAT then reads the areas.
+TEST(OrvconfTerminal, AreaAndNodeAddedInTmuxAreReadByStat) {
+  std::string tmux = findInPath("tmux");
+  if (tmux.empty()) GTEST_SKIP() << "tmux is not installed";
+  std::string program = buildDirectory() + "/orvconf";
+  ASSERT_TRUE(isRegularFile(program)) << program;
+
+  SampleSystem system;
+  SystemBuilder build(system);
+  build.addresses({"2:240/1"});
+  build.write();
+  TmuxSession session(tmux, system.dir);
+  ASSERT_TRUE(session.start({"env", "TERM=screen", "ORVEX=" + system.configDir(), program}));
+  ASSERT_TRUE(session.waitForText("ORVEX Setup  -  Version 1.21")) << session.screen();
+  session.keys("Enter");
+  ASSERT_TRUE(session.waitForText("Specify general system information")) << session.screen();
+
+  session.keys("e");
+  ASSERT_TRUE(session.waitForText("[Echo Area Manager]")) << session.screen();
+  ASSERT_TRUE(session.waitForText("F4 Browse")) << session.screen();
+  session.keys("IC");
+  ASSERT_TRUE(session.waitForText("F1 Origin Addr")) << session.screen();
+  // Name, active, comment, origin line, board, passthrough, secure, days, group.
+  for (const char* key : {"fido.test", "Enter", "Enter", "Enter", "Enter", "12", "Enter", "Enter", "Enter", "Enter", "a", "F10"}) {
+    session.keys(key);
+  }
+  ASSERT_TRUE(session.waitForText("F4 Browse")) << session.screen();
+  session.keys("F10");
+  ASSERT_TRUE(session.waitForTextGone("[Echo Area Manager]")) << session.screen();
+
+  session.keys("n");
+  ASSERT_TRUE(session.waitForText("[Node Export Manager]")) << session.screen();
+  session.keys("IC");
+  ASSERT_TRUE(session.waitForText("F3 Capability")) << session.screen();
+  for (const char* key : {"2:240/5", "Enter", "secret", "Enter", "a", "F10"}) session.keys(key);
+  ASSERT_TRUE(session.waitForText("F4 Browse")) << session.screen();
+  session.keys("F10");
+  ASSERT_TRUE(session.waitForTextGone("[Node Export Manager]")) << session.screen();
+  session.keys("x");
+  ASSERT_TRUE(session.waitForText("Save new configuration?")) << session.screen();
+  session.keys("n");
+  ASSERT_TRUE(session.waitFor([&] { return !session.running(); })) << session.screen();
+
+  AreaRecord area = newAreaRecord(build.config());
+  setFieldText(area.areaName, "FIDO.TEST");
+  area.board = 12;
+  area.group = 'A';
+  EXPECT_EQ(system.dir.readBytes("config/ORVEX.AR"), encodeAreaRecords({area}));
+  EXPECT_EQ(system.dir.readBytes("config/ORVEX.AX"), encodeIndexEntries({indexEntryFor(area, 1)}));
+  NodeRecord node;
+  node.address = {2, 240, 5, 0};
+  setFieldText(node.password, "SECRET");
+  setFieldText(node.groups, "A");
+  EXPECT_EQ(system.dir.readBytes("config/ORVEX.ND"), encodeNodeRecords({node}));
+
+  // The mail processor counts five messages; STAT reports them and clears the counters.
+  std::vector<AreaIndexEntry> index = build.readIndexEntries();
+  index[0].statMessages = 5;
+  system.dir.writeFile("config/ORVEX.AX", encodeIndexEntries(index));
+  RunResult stat = system.orvtools({"STAT", "/C"});
+  ASSERT_EQ(stat.status, 0) << stat.out;
+  EXPECT_NE(system.dir.readFile("config/ECHOSTAT.LOG").find("   12   A   FIDO.TEST                   5            100         0\n"),
+            std::string::npos)
+      << system.dir.readFile("config/ECHOSTAT.LOG");
+  EXPECT_EQ(build.readIndexEntries()[0].statMessages, 0);
 }
 
 }  // namespace
