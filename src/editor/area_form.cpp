@@ -31,9 +31,13 @@ struct AreaTexts {
 };
 
 std::string yesNo(const AreaRecord& record, std::uint8_t flag) { return (record.areaFlags & flag) != 0 ? "Y" : "N"; }
+// The value of a numeric field (its mask lets only digits in); 0 when it is empty.
 unsigned number(const std::string& text) {
-  std::string digits = trimmed(text);
-  return digits.empty() || digits.size() > 6 ? (digits.empty() ? 0u : 999999u) : static_cast<unsigned>(std::stoul(digits));
+  unsigned value = 0;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  return value;
 }
 
 AreaTexts textsOf(const AreaRecord& record) {

@@ -13,6 +13,7 @@
 #include "editor/dialogs.h"
 #include "editor/fatal.h"
 #include "editor/key_help.h"
+#include "editor/list_navigation.h"
 #include "foundation/text.h"
 #include "platform/files.h"
 #include "tui/keys.h"
@@ -70,6 +71,7 @@ struct AreaManager {
       drawArea(session, window, current->record);
       showKeys();
       int key = session.desktop.readKey();
+      if (moveThroughList(key, areas, current, true)) continue;
       switch (key) {
         case KeyF1: edit(); break;
         case KeyF2: findArea(session, areas, current); break;
@@ -77,20 +79,6 @@ struct AreaManager {
         case KeyF4: browseAreas(session, areas, current); break;
         case KeyIns: add(); break;
         case KeyDel: remove(true); break;
-        case KeyHome:
-        case KeyCtrlHome: current = areas.begin(); break;
-        case KeyEnd:
-        case KeyCtrlEnd: current = std::prev(areas.end()); break;
-        case KeyUp:
-        case KeyPgUp:
-        case KeyLeft:
-          if (current != areas.begin()) --current;
-          break;
-        case KeyDown:
-        case KeyPgDn:
-        case KeyRight:
-          if (std::next(current) != areas.end()) ++current;
-          break;
         case KeyEsc:
           if (askDiscardOrRedo(session)) {
             areas.modified = false;

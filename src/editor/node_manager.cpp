@@ -10,6 +10,7 @@
 #include "editor/fatal.h"
 #include "editor/form_address.h"
 #include "editor/key_help.h"
+#include "editor/list_navigation.h"
 #include "editor/node_form.h"
 #include "editor/node_list.h"
 #include "editor/node_view.h"
@@ -114,24 +115,13 @@ struct NodeManager {
       drawNode(session, window, *current);
       showKeys();
       int key = session.desktop.readKey();
+      if (moveThroughList(key, nodes, current, false)) continue;
       switch (key) {
         case KeyF1: edit(); break;
         case KeyF2: find(); break;
         case KeyF4: browse(); break;
         case KeyIns: add(); break;
         case KeyDel: remove(); break;
-        case KeyHome: current = nodes.begin(); break;
-        case KeyEnd: current = std::prev(nodes.end()); break;
-        case KeyUp:
-        case KeyPgUp:
-        case KeyLeft:
-          if (current != nodes.begin()) --current;
-          break;
-        case KeyDown:
-        case KeyPgDn:
-        case KeyRight:
-          if (std::next(current) != nodes.end()) ++current;
-          break;
         case KeyEsc:
           if (askDiscardOrRedo(session)) {
             nodes.modified = false;

@@ -322,3 +322,27 @@ TEST(AreaManager, AddressNumbersFollowTheAddressFormAndAreWritten) {
 
 }  // namespace
 }  // namespace orv::editor
+
+namespace orv::editor {
+namespace {
+
+TEST(AreaManager, NumbersTooLargeForTheirFieldsAreRefused) {
+  ManagerBench bench;
+  bench.build.area({.name = "A.ECHO", .board = 1});
+  auto run = bench.run(
+      "{Timeout}e{F1}{Enter}{Enter}{Enter}{Enter}201{Enter}{Snap}x5{Enter}{Snap}{Enter}{Enter}300{Enter}{Snap}x30{Enter}"
+      "{Enter}{Enter}{Enter}70000{F10}{Snap}x65535{F10}{F10}{Esc}n");
+  ASSERT_EQ(run.status, 0);
+  EXPECT_NE(run.snap(0).text().find("Board Number too large!"), std::string::npos);
+  EXPECT_EQ(readable(run.snap(1).line(screenRow(5))).substr(screenCol(28), 1), "N");  // board 5: no passthrough
+  EXPECT_NE(run.snap(2).text().find("Number of days too large!"), std::string::npos);
+  EXPECT_NE(run.snap(3).text().find("Number of messages too large!"), std::string::npos);
+  std::vector<AreaRecord> expected = bench.build.areaRecords();
+  expected[0].board = 5;
+  expected[0].keepDays = 30;
+  expected[0].keepMessages = 65535;
+  expectAreaFiles(bench, expected);
+}
+
+}  // namespace
+}  // namespace orv::editor
