@@ -3,15 +3,12 @@
 #include <iterator>
 #include <vector>
 
-#include "editor/fatal.h"
 #include "editor/key_help.h"
 #include "foundation/bytes.h"
 #include "foundation/format.h"
-#include "tui/pick_list.h"
+#include "editor/prompts.h"
 
 namespace orv::editor {
-
-using namespace orv::tui;
 
 std::string browseLine(const AreaRecord& record) {
   auto flag = [&](std::uint8_t bit, char letter) { return (record.areaFlags & bit) != 0 ? letter : '-'; };
@@ -25,14 +22,9 @@ void browseAreas(EditorSession& session, AreaList& areas, AreaList::Iterator& cu
   std::vector<std::string> lines;
   for (const AreaEntry& entry : areas.entries()) lines.push_back(browseLine(entry.record));
   showKeyHelp(session, {{"", "  Select an area from the list"}});
-  ListSpec layout{.top = 3, .left = 15, .bottom = 20, .right = 65, .borderAttr = session.attrs->promptBorder,
-                  .bodyAttr = session.attrs->promptBody, .barAttr = session.attrs->selectionBar};
-  int chosen = pickList(session.desktop, layout, lines, static_cast<int>(std::distance(areas.begin(), current)));
-  if (chosen < 0) {
-    if (session.desktop.lastError() != KitError::Escape) kitFailure(session.desktop);
-    return;
-  }
-  current = std::next(areas.begin(), chosen);
+  int chosen = pickFromList(session, {.top = 3, .left = 15, .bottom = 20, .right = 65}, lines,
+                            static_cast<int>(std::distance(areas.begin(), current)));
+  if (chosen >= 0) current = std::next(areas.begin(), chosen);
 }
 
 }  // namespace orv::editor

@@ -2,13 +2,10 @@
 
 #include <vector>
 
-#include "editor/fatal.h"
+#include "editor/prompts.h"
 #include "foundation/text.h"
-#include "tui/form.h"
 
 namespace orv::editor {
-
-using namespace orv::tui;
 
 long similarityScore(std::string_view name, std::string_view text) {
   std::string_view longer = name.size() >= text.size() ? name : text;
@@ -49,15 +46,8 @@ AreaList::Iterator closestArea(AreaList& areas, std::string_view text) {
 }
 
 void findArea(EditorSession& session, AreaList& areas, AreaList::Iterator& current) {
-  ScopedWindow box(session.desktop, {9, 25, 15, 55, Border::Single, session.attrs->promptBorder, session.attrs->promptBody});
-  if (!box) kitFailure(session.desktop);
-  box->print(1, 1, "Specify Area Name:");
   std::string text;
-  if (!prompt(session.desktop, *box, 2, 3, "!U!" + std::string(20, '?'), text, session.attrs->promptBody,
-              session.attrs->editedField)) {
-    if (session.desktop.lastError() != KitError::Escape) kitFailure(session.desktop);
-    return;
-  }
+  if (!askInWindow(session, 9, 25, 15, 55, "Specify Area Name:", "!U!" + std::string(20, '?'), text)) return;
   current = closestArea(areas, trimmed(text));
 }
 

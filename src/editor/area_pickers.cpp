@@ -6,6 +6,7 @@
 #include "editor/dialogs.h"
 #include "editor/fatal.h"
 #include "editor/key_help.h"
+#include "editor/prompts.h"
 #include "foundation/format.h"
 #include "tui/keys.h"
 #include "tui/pick_list.h"
@@ -20,16 +21,6 @@ constexpr int kMaxBoard = 200;
 
 bool hasPrimaryAddress(const ConfigRecord& config) { return config.addresses[0].zone != 0 || config.addresses[0].net != 0; }
 
-ListSpec listAt(const EditorSession& session, int top, int left) {
-  return {.top = top, .left = left, .borderAttr = session.attrs->promptBorder, .bodyAttr = session.attrs->promptBody,
-          .barAttr = session.attrs->selectionBar};
-}
-
-// A pick list that ended without a choice must have ended with Esc; anything else is a failure of the kit.
-void checkEscape(EditorSession& session, int chosen) {
-  if (chosen < 0 && session.desktop.lastError() != KitError::Escape) kitFailure(session.desktop);
-}
-
 }  // namespace
 
 std::optional<std::uint8_t> pickOriginAka(EditorSession& session, std::uint8_t current) {
@@ -37,8 +28,7 @@ std::optional<std::uint8_t> pickOriginAka(EditorSession& session, std::uint8_t c
   std::vector<std::string> addresses = ownAddressTexts(session.config);
   if (addresses.empty()) return std::nullopt;
   showKeyHelp(session, {{"", "Origin Address:  "}, {"Enter ", "Select  "}, {"Esc ", "Abort  "}});
-  int chosen = pickList(session.desktop, listAt(session, 5, 40), addresses, current > 0 ? current - 1 : 0);
-  checkEscape(session, chosen);
+  int chosen = pickFromList(session, {.top = 5, .left = 40}, addresses, current > 0 ? current - 1 : 0);
   if (chosen < 0) return std::nullopt;
   return static_cast<std::uint8_t>(chosen + 1);
 }
@@ -53,7 +43,9 @@ std::optional<std::array<std::uint8_t, 16>> pickSeenBys(EditorSession& session, 
     if (number <= checked.size()) checked[number - 1u] = true;
   }
   showKeyHelp(session, {{"", "SEEN-BY Addresses:  "}, {"Enter ", "Select  "}, {"F10 ", "Finish  "}});
-  if (checkList(session.desktop, listAt(session, 3, 40), addresses, checked) == KeyTimeout) kitFailure(session.desktop);
+  ListSpec layout{.top = 3, .left = 40, .borderAttr = session.attrs->promptBorder, .bodyAttr = session.attrs->promptBody,
+                  .barAttr = session.attrs->selectionBar};
+  if (checkList(session.desktop, layout, addresses, checked) == KeyTimeout) kitFailure(session.desktop);
   std::array<std::uint8_t, 16> result{};
   std::size_t used = 0;
   for (std::size_t i = 0; i < checked.size() && used < result.size(); ++i) {
@@ -90,10 +82,8 @@ std::optional<std::uint8_t> pickBoard(EditorSession& session, AreaList& areas, A
   auto at = std::find(boards.begin(), boards.end(), own);
   int initial = at == boards.end() ? 0 : static_cast<int>(at - boards.begin());
   showKeyHelp(session, {{"", "  Select a board number from the list"}});
-  ListSpec layout = listAt(session, 3, 45);
-  layout.bottom = 21;  // the status line stays visible
-  int chosen = pickList(session.desktop, layout, lines, initial);
-  checkEscape(session, chosen);
+  // The list ends above the status line, which stays visible.
+  int chosen = pickFromList(session, {.top = 3, .left = 45, .bottom = 21}, lines, initial);
   if (chosen < 0) return std::nullopt;
   return boards[static_cast<std::size_t>(chosen)];
 }

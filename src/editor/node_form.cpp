@@ -8,12 +8,12 @@
 #include "editor/form_address.h"
 #include "editor/key_help.h"
 #include "editor/node_view.h"
+#include "editor/prompts.h"
 #include "foundation/addresses.h"
 #include "foundation/bytes.h"
 #include "foundation/text.h"
 #include "tui/form.h"
 #include "tui/keys.h"
-#include "tui/pick_list.h"
 
 namespace orv::editor {
 
@@ -29,16 +29,6 @@ std::string yesNo(const NodeRecord& node, std::uint8_t flag) { return (node.node
 
 void setFlag(NodeRecord& node, std::uint8_t flag, bool on) {
   node.nodeFlags = static_cast<std::uint8_t>(on ? node.nodeFlags | flag : node.nodeFlags & ~flag);
-}
-
-// A pick list of the form; the chosen index, or -1 on Esc.
-int pick(EditorSession& session, ListSpec layout, const std::vector<std::string>& items, int initial) {
-  layout.borderAttr = session.attrs->promptBorder;
-  layout.bodyAttr = session.attrs->promptBody;
-  layout.barAttr = session.attrs->selectionBar;
-  int chosen = pickList(session.desktop, layout, items, initial);
-  if (chosen < 0 && session.desktop.lastError() != KitError::Escape) kitFailure(session.desktop);
-  return chosen;
 }
 
 // The compression programs up to the first empty one, at most ten, then "No compression".
@@ -65,7 +55,7 @@ void showFormKeys(EditorSession& session) {
 void pickFromList(EditorSession& session, Window& window, NodeRecord& work, int key) {
   switch (key) {
     case KeyF1: {
-      int chosen = pick(session, {.top = 12, .left = 57, .bottom = 16, .right = 66}, {"Normal", "Hold", "Crash"},
+      int chosen = pickFromList(session, {.top = 12, .left = 57, .bottom = 16, .right = 66}, {"Normal", "Hold", "Crash"},
                         work.status <= nodeStatus::crash ? work.status : 0);
       if (chosen >= 0) work.status = static_cast<std::uint8_t>(chosen);
       drawNodeStatus(session, window, work);
@@ -75,21 +65,21 @@ void pickFromList(EditorSession& session, Window& window, NodeRecord& work, int 
       std::vector<std::string> choices = programChoices(session.config);
       int last = static_cast<int>(choices.size()) - 1;
       int initial = work.packer == noCompression ? last : (work.packer < last ? work.packer : 0);
-      int chosen = pick(session, {.top = 9, .left = 40}, choices, initial);
+      int chosen = pickFromList(session, {.top = 9, .left = 40}, choices, initial);
       // Esc keeps the program the node had.
       if (chosen >= 0) work.packer = chosen == last ? noCompression : static_cast<std::uint8_t>(chosen);
       drawNodeProgram(session, window, work);
       break;
     }
     case KeyF3: {
-      int chosen = pick(session, {.top = 10, .left = 40, .bottom = 13}, {"\"Stone Age\"", "Type 2+"}, work.capability == 1 ? 1 : 0);
+      int chosen = pickFromList(session, {.top = 10, .left = 40, .bottom = 13}, {"\"Stone Age\"", "Type 2+"}, work.capability == 1 ? 1 : 0);
       if (chosen >= 0) work.capability = static_cast<std::uint16_t>(chosen);
       drawNodeCapability(session, window, work);
       break;
     }
     case KeyF4: {
       bool autoDetect = (work.nodeFlags & nodeFlag::autoCapability) != 0;
-      int chosen = pick(session, {.top = 10, .left = 40, .bottom = 13}, {"Auto", "Force"}, autoDetect ? 0 : 1);
+      int chosen = pickFromList(session, {.top = 10, .left = 40, .bottom = 13}, {"Auto", "Force"}, autoDetect ? 0 : 1);
       if (chosen >= 0) setFlag(work, nodeFlag::autoCapability, chosen == 0);
       drawNodeCapabilityHandling(session, window, work);
       break;

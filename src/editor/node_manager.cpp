@@ -14,13 +14,12 @@
 #include "editor/node_form.h"
 #include "editor/node_list.h"
 #include "editor/node_view.h"
+#include "editor/prompts.h"
 #include "foundation/addresses.h"
 #include "foundation/bytes.h"
 #include "foundation/format.h"
 #include "foundation/text.h"
-#include "tui/form.h"
 #include "tui/keys.h"
-#include "tui/pick_list.h"
 
 namespace orv::editor {
 
@@ -52,15 +51,8 @@ struct NodeManager {
   }
 
   void find() {
-    ScopedWindow box(session.desktop, {9, 23, 15, 57, Border::Single, session.attrs->promptBorder, session.attrs->promptBody});
-    if (!box) kitFailure(session.desktop);
-    box->print(1, 1, "Specify Full Node Number:");
     std::string text;
-    if (!prompt(session.desktop, *box, 2, 3, "!U!" + std::string(23, '?'), text, session.attrs->promptBody,
-                session.attrs->editedField)) {
-      if (session.desktop.lastError() != KitError::Escape) kitFailure(session.desktop);
-      return;
-    }
+    if (!askInWindow(session, 9, 23, 15, 57, "Specify Full Node Number:", "!U!" + std::string(23, '?'), text)) return;
     FidoAddress wanted;
     parseFormAddress(text, wanted.zone, wanted.net, wanted.node, wanted.point);
     auto found = nodes.findAddress(wanted, nodes.end());
@@ -74,14 +66,9 @@ struct NodeManager {
       lines.push_back(strprintf("%-22s  %c  %-26s  %s", formatAddress(node.address).c_str(), status,
                                 fieldText(node.groups).c_str(), (node.nodeFlags & nodeFlag::autoAdded) != 0 ? "[A]" : ""));
     }
-    ListSpec layout{.top = 3, .left = 9, .bottom = 20, .right = 70, .borderAttr = session.attrs->promptBorder,
-                    .bodyAttr = session.attrs->promptBody, .barAttr = session.attrs->selectionBar};
-    int chosen = pickList(session.desktop, layout, lines, static_cast<int>(std::distance(nodes.begin(), current)));
-    if (chosen < 0) {
-      if (session.desktop.lastError() != KitError::Escape) kitFailure(session.desktop);
-      return;
-    }
-    current = std::next(nodes.begin(), chosen);
+    int chosen = pickFromList(session, {.top = 3, .left = 9, .bottom = 20, .right = 70}, lines,
+                              static_cast<int>(std::distance(nodes.begin(), current)));
+    if (chosen >= 0) current = std::next(nodes.begin(), chosen);
   }
 
   void add() {
