@@ -60,7 +60,10 @@ bool loadAreas(EditorSession& session, AreaList& areas, bool showBox) {
     };
   }
   std::vector<AreaRecord> records;
+  std::uint32_t statsResetTime = session.config.statsResetTime;
   AreaFilesResult result = readAreaFiles(session.configDirectory, session.config, records, renumbering);
+  // Areas read without an index start a new statistics period, which the final save then writes.
+  if (session.config.statsResetTime != statsResetTime) session.statsResetTimeSet = true;
   areas.assign(records, session.config);
   areas.modified = false;
   box.reset();

@@ -62,11 +62,12 @@ TEST(AreaManager, EscAndDiscardOnASystemWithoutIndexWritesTheAreasAsRead) {
   bench.build.area({.name = "FIDO.NEWS", .board = 12, .messages = 30}).area({.name = "AREA.B", .board = 3});
   bench.build.write();
   std::filesystem::remove(bench.system.dir.file("config/ORVEX.AX"));
-  auto run = bench.runWithoutWriting("{Timeout}e{F1}{Enter}{Enter}Changed{F10}{Esc}d{Esc}n");
+  auto run = bench.runWithoutWriting("{Timeout}e{F1}{Enter}{Enter}Changed{F10}{Esc}d{Esc}y");
   ASSERT_EQ(run.status, 0);
   std::vector<AreaRecord> expected = bench.build.areaRecords();
   expected[0].statMessages = 0;  // without an index there are no counters
   expectAreaFiles(bench, expected);
+  EXPECT_EQ(bench.build.readConfig().statsResetTime, 0u);  // nor a statistics period
 }
 
 TEST(AreaManager, LeavingWithoutChangesWritesNothing) {

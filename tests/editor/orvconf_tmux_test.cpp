@@ -119,18 +119,49 @@ TEST(OrvconfTerminal, MenusToTheSaveQuestionInTmux) {
   EXPECT_EQ(written, expectedFreshFile(false, stamp));
 }
 
-}  // namespace
-}  // namespace orv::editor
+// orvconf is left open while cron runs STAT; saving afterwards keeps the statistics period that
+// STAT started instead of writing back the one orvconf loaded.
+TEST(OrvconfTerminal, SavingKeepsWhatStatWroteWhileOrvconfWasOpen) {
+  std::string tmux = findInPath("tmux");
+  if (tmux.empty()) GTEST_SKIP() << "tmux is not installed";
+  std::string program = buildDirectory() + "/orvconf";
+  std::string orvtools = buildDirectory() + "/orvtools";
+  ASSERT_TRUE(isRegularFile(program)) << program;
+  ASSERT_TRUE(isRegularFile(orvtools)) << orvtools;
 
-namespace orv::editor {
-namespace {
+  SampleSystem system;
+  SystemBuilder build{system};
+  build.area({.name = "FIDO.NEWS", .board = 12, .group = 'A', .messages = 30});
+  build.config().statsResetTime = 1000;
+  build.write();
+  TmuxSession session(tmux, system.dir);
+  ASSERT_TRUE(session.start({"env", "TERM=screen", "ORVEX=" + system.configDir(), program}));
+  ASSERT_TRUE(session.waitForText("ORVEX Setup  -  Version 1.21")) << session.screen();
+  session.keys("Enter");
+  ASSERT_TRUE(session.waitForText("[MAIN]")) << session.screen();
+
+  auto before = static_cast<uint32_t>(time(nullptr));
+  ASSERT_EQ(runProgram({"env", "ORVEX=" + system.configDir(), orvtools, "STAT", "/F" + system.dir.file("stat.txt")}), 0);
+  uint32_t statStart = system.readConfig().statsResetTime;
+  EXPECT_GE(statStart, before);
+
+  session.keys("x");
+  ASSERT_TRUE(session.waitForText("Save new configuration?")) << session.screen();
+  session.keys("y");
+  ASSERT_TRUE(session.waitFor([&] { return !session.running(); })) << session.screen();
+  ConfigRecord saved = system.readConfig();
+  EXPECT_EQ(saved.statsResetTime, statStart);
+  EXPECT_EQ(fieldText(saved.sysopName), "Joe Sysop");
+}
 
 // An area and a node added through the real screens; orvtools STAT then reads the areas.
 TEST(OrvconfTerminal, AreaAndNodeAddedInTmuxAreReadByStat) {
   std::string tmux = findInPath("tmux");
   if (tmux.empty()) GTEST_SKIP() << "tmux is not installed";
   std::string program = buildDirectory() + "/orvconf";
+  std::string orvtools = buildDirectory() + "/orvtools";
   ASSERT_TRUE(isRegularFile(program)) << program;
+  ASSERT_TRUE(isRegularFile(orvtools)) << orvtools;
 
   SampleSystem system;
   SystemBuilder build(system);
@@ -184,8 +215,7 @@ TEST(OrvconfTerminal, AreaAndNodeAddedInTmuxAreReadByStat) {
   std::vector<AreaIndexEntry> index = build.readIndexEntries();
   index[0].statMessages = 5;
   system.dir.writeFile("config/ORVEX.AX", encodeIndexEntries(index));
-  RunResult stat = system.orvtools({"STAT", "/C"});
-  ASSERT_EQ(stat.status, 0) << stat.out;
+  ASSERT_EQ(runProgram({"env", "ORVEX=" + system.configDir(), orvtools, "STAT", "/C"}), 0);
   EXPECT_NE(system.dir.readFile("config/ECHOSTAT.LOG").find("   12   A   FIDO.TEST                   5            100         0\n"),
             std::string::npos)
       << system.dir.readFile("config/ECHOSTAT.LOG");
