@@ -9,7 +9,6 @@
 #include "editor/area_list.h"
 #include "editor/area_storage.h"
 #include "editor/area_view.h"
-#include "editor/confirm_delete.h"
 #include "editor/dialogs.h"
 #include "editor/fatal.h"
 #include "editor/key_help.h"
@@ -60,7 +59,10 @@ struct AreaManager {
 
   void remove(bool confirm) {
     if (areas.onlyPlaceholder()) return;
-    if (confirm && !confirmDeletion(session, "delete this area?  [y/N]")) return;
+    if (confirm && askYesNo(session, {"Are you sure you want to", "delete this area?  [y/N]"}, false, {7, 25, 12, 55},
+                            false) != Answer::Yes) {
+      return;
+    }
     current = areas.remove(current);
     areas.modified = true;
   }

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "editor/confirm_delete.h"
 #include "editor/dialogs.h"
 #include "editor/fatal.h"
 #include "editor/form_address.h"
@@ -91,7 +90,8 @@ struct NodeManager {
 
   void remove() {
     if (nodes.onlyPlaceholder()) return;
-    if (!confirmDeletion(session, "delete this entry?  [y/N]")) return;
+    Answer sure = askYesNo(session, {"Are you sure you want to", "delete this entry?  [y/N]"}, false, {7, 25, 12, 55}, false);
+    if (sure != Answer::Yes) return;
     current = nodes.remove(current);
     nodes.modified = true;
   }

@@ -19,6 +19,7 @@ struct FormField {
   // A character typed as the first key in the field replaces the whole text instead of
   // overwriting its start (addresses, where left-over digits would change the meaning).
   bool replaceOnType = false;
+  bool concealed = false;               // a secret: shown as asterisks except while edited
   // Called with the text when the field is left; false keeps the cursor in the field (the
   // callback may change the text, for example empty it).
   std::function<bool(std::string&)> validate;
