@@ -347,3 +347,29 @@ TEST(AreaManager, NumbersTooLargeForTheirFieldsAreRefused) {
 
 }  // namespace
 }  // namespace orv::editor
+
+namespace orv::editor {
+namespace {
+
+// The same through the screens: AKA 1 (2:240/2) emptied in the address form, then the areas.
+TEST(AreaManager, AddressNumbersFollowTheAddressFormOfTheSameRun) {
+  ManagerBench bench;
+  bench.build.area({.name = "A.ECHO", .board = 1}).area({.name = "B.ECHO", .board = 2});
+  std::vector<AreaRecord>& records = bench.build.areaRecords();
+  records[0].originAka = 3;
+  records[0].seenByAkas = {1, 3};
+  records[1].originAka = 2;
+  records[1].seenByAkas = {2, 3};
+  auto run = bench.run("{Timeout}gs{Down}{Down}{Del}{Del}{Del}{Del}{Del}{Del}{Del}{Del}{Del}{F10}{Esc}e{Snap}{F10}{Esc}n");
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(readable(run.snap(0).line(screenRow(8))).substr(0, 30), "| Origin Address 2:240/3.0");
+  std::vector<AreaRecord> expected = records;
+  expected[0].originAka = 2;
+  expected[0].seenByAkas = {1, 2};
+  expected[1].originAka = 0;
+  expected[1].seenByAkas = {2};
+  expectAreaFiles(bench, expected);
+}
+
+}  // namespace
+}  // namespace orv::editor
