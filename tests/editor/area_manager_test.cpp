@@ -362,7 +362,7 @@ TEST(AreaManager, AddressNumbersFollowTheAddressFormOfTheSameRun) {
   records[1].seenByAkas = {2, 3};
   auto run = bench.run("{Timeout}gs{Down}{Down}{Del}{Del}{Del}{Del}{Del}{Del}{Del}{Del}{Del}{F10}{Esc}e{Snap}{F10}{Esc}n");
   ASSERT_EQ(run.status, 0);
-  EXPECT_EQ(readable(run.snap(0).line(screenRow(8))).substr(0, 30), "| Origin Address 2:240/3.0");
+  EXPECT_EQ(readable(run.snap(0).line(screenRow(8))).substr(0, 26), "| Origin Address 2:240/3.0");
   std::vector<AreaRecord> expected = records;
   expected[0].originAka = 2;
   expected[0].seenByAkas = {1, 2};
