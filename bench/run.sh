@@ -44,7 +44,12 @@ timed() {
   echo "$end - $start" | bc -l
 }
 
-copyIndexFiles() { cp "$BASE/MSGHDR.BBS" "$BASE/MSGIDX.BBS" "$BASE/MSGTOIDX.BBS" "$BASE/MSGINFO.BBS" "$SCRATCH/"; }
+# INDEX reads the headers and writes the three index files, synced before it swaps them in.
+indexFiles=(MSGHDR.BBS MSGIDX.BBS MSGTOIDX.BBS MSGINFO.BBS)
+copyIndexFiles() {
+  for f in "${indexFiles[@]}"; do cp "$BASE/$f" "$SCRATCH/"; done
+  sync "${indexFiles[@]/#/$SCRATCH/}"
+}
 # PACK reads and writes headers, text and the users' pointers, syncs what it writes, and is
 # followed by INDEX.
 packFiles=(MSGHDR.BBS MSGTXT.BBS USERS.BBS LASTREAD.BBS MSGIDX.BBS MSGTOIDX.BBS MSGINFO.BBS)

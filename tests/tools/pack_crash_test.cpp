@@ -174,6 +174,28 @@ TEST_F(PackCrash, CopyModeSurvivesAKillAtEveryChange) { killAtEveryChange(false)
 
 TEST_F(PackCrash, CopyModeWithBackupsSurvivesAKillAtEveryChange) { killAtEveryChange(true); }
 
+// INDEX killed at every change: each index file is whole, old or new, and the next INDEX ends
+// with the new ones and nothing left behind.
+TEST_F(PackCrash, IndexSurvivesAKillAtEveryChange) {
+  ASSERT_EQ(system.orvtools({"INDEX"}).status, 0);
+  Files indexed = snapshot();
+  restore(original);
+  ASSERT_NE(indexed["MSGIDX.BBS"], original["MSGIDX.BBS"]);
+  bool killed = true;
+  for (long crashPoint = 1; killed && !HasFailure(); ++crashPoint) {
+    SCOPED_TRACE("killed at change " + std::to_string(crashPoint));
+    restore(original);
+    killed = runKilledAt(crashPoint, {"INDEX"});
+    Files now = snapshot();
+    for (const char* name : {"MSGIDX.BBS", "MSGTOIDX.BBS", "MSGINFO.BBS"}) {
+      EXPECT_TRUE(pick(now, name) == pick(original, name) || pick(now, name) == pick(indexed, name)) << name;
+    }
+    ASSERT_EQ(system.orvtools({"INDEX"}).status, 0);
+    EXPECT_EQ(snapshot(), indexed);
+    EXPECT_EQ(findFiles(system.baseDir() + "/*").size(), indexed.size()) << "work files left behind";
+  }
+}
+
 // A rename that fails inside the swap (before, at or after the marker) ends the run; the next
 // INDEX or PACK finds the whole old base or the whole new one.
 TEST_F(PackCrash, AFailedRenameInsideTheSwapLeavesAWholeBase) {
