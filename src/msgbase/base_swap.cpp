@@ -107,18 +107,18 @@ std::optional<Marker> parseMarker(const std::string& text) {
 }
 
 // Where one marked file stands now.
-enum class FileState { installed, pending, movedToBackup, changed };
+enum class FileState { installed, pending, movedToBackup, workChanged, liveChanged };
 
 FileState stateOf(const MarkedFile& file) {
   auto live = fileIdentity(messageBaseFile(file.live));
   if (live && live->sameInode(file.workIdentity)) return FileState::installed;
   auto work = fileIdentity(messageBaseFile(file.work));
-  if (!work || !work->sameInode(file.workIdentity) || work->size != file.workIdentity.size) return FileState::changed;
+  if (!work || !work->sameInode(file.workIdentity) || work->size != file.workIdentity.size) return FileState::workChanged;
   if (!live && !file.oldLive) return FileState::pending;
   if (live && file.oldLive && *live == *file.oldLive) return FileState::pending;
   if (!live && !file.backup.empty() && fileIdentity(messageBaseFile(file.backup)) == file.oldLive)
     return FileState::movedToBackup;
-  return FileState::changed;
+  return FileState::liveChanged;
 }
 
 void removeIfRegular(const std::string& name) {
@@ -273,7 +273,9 @@ BaseRecovery recoverBase(BaseLock& lock) {
   std::vector<FileState> states;
   for (const MarkedFile& file : marker->files) {
     states.push_back(stateOf(file));
-    if (states.back() == FileState::changed && recovery.changedFile.empty()) recovery.changedFile = file.live;
+    if (!recovery.changedFile.empty()) continue;
+    if (states.back() == FileState::liveChanged) recovery.changedFile = file.live;
+    if (states.back() == FileState::workChanged) recovery.changedFile = file.work;
   }
   if (recovery.changedFile.empty()) {
     completeSwap(lock, *marker, states);

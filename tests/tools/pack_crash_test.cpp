@@ -283,6 +283,24 @@ TEST_F(PackCrash, AStaleSwapIsDroppedAndThePostedMessageKept) {
   EXPECT_EQ(findFiles(system.baseDir() + "/*").size(), now.size()) << "work files left behind";
 }
 
+// A marker whose work files are not what it names is dropped with them.
+TEST_F(PackCrash, ASwapWhoseWorkFilesChangedIsDropped) {
+  auto [indexedOriginal, packed] = referenceStates({"PACK"});
+  injectFault(InjectedFault::renameFails, 1, 1);
+  EXPECT_EQ(system.orvtools({"PACK"}).status, 249);
+  injectFault(InjectedFault::renameFails, 0);
+  ASSERT_TRUE(system.dir.exists("msgbase/MSGSWAP.$$$"));
+  system.dir.writeFile("msgbase/MSGTXT.$$$", system.dir.readFile("msgbase/MSGTXT.$$$") + "x");
+  RunResult index = system.orvtools({"INDEX"});
+  EXPECT_EQ(index.status, 0);
+  EXPECT_NE(index.out.find("   Dropped the unfinished swap of an interrupted PACK: MSGTXT.$$$ changed since; the base "
+                           "is kept as it is\n"),
+            std::string::npos)
+      << index.out;
+  expectWholeState(snapshot(), indexedOriginal, packed, false);
+  EXPECT_EQ(pick(snapshot(), "MSGHDR.BBS"), pick(original, "MSGHDR.BBS"));
+}
+
 // The sysop's permission bits, and as root the owner and group, stay on every file PACK and
 // INDEX replace.
 TEST_F(PackCrash, ReplacedFilesKeepTheirModesAndOwners) {
