@@ -145,8 +145,9 @@ void completeSwap(BaseLock& lock, const Marker& marker, const std::vector<FileSt
   }
   syncBaseDirectory(swapMarkerFileName);
   for (const std::string& name : marker.removals) removeIfRegular(name);
+  // Not synced: a marker that comes back after a crash names files that are all in place, and
+  // the next run only removes it.
   if (!removeFile(messageBaseFile(swapMarkerFileName))) fatalError(ErrorCode::writeFailed, swapMarkerFileName);
-  syncBaseDirectory(swapMarkerFileName);
 }
 
 // Drops a swap that cannot be completed: a live file already moved to its backup comes back,
@@ -242,7 +243,8 @@ void BaseSwap::commit() {
     if (fileIdentity(messageBaseFile(entry.live)) != entry.oldLive) fatalError(ErrorCode::writeFailed, entry.live);
     marker.files.push_back({entry.live, workName, entry.backup, *workIdentity, entry.oldLive});
   }
-  syncBaseDirectory(swapMarkerFileName);
+  // The work files' names need not be on disk before the marker: a marker whose work files
+  // are missing after a crash is dropped, and the base is as it was.
   writeMarker(marker);
   // From here on the marker stands for the swap: the work files belong to it.
   committed_ = true;

@@ -137,7 +137,7 @@ TEST_F(IndexCommand, AnyArgumentIsRefusedAndChangesNothing) {
 // A new file that cannot be synced (work files, the directory, the marker) never replaces the
 // old one.
 TEST_F(IndexCommand, AFailedSyncLeavesTheOldIndexFiles) {
-  for (long syncsBefore = 0; syncsBefore < 5; ++syncsBefore) {
+  for (long syncsBefore = 0; syncsBefore < 4; ++syncsBefore) {
     SCOPED_TRACE("sync " + std::to_string(syncsBefore + 1) + " failed");
     injectFault(InjectedFault::syncFails, 1, syncsBefore);
     RunResult run = system.orvtools({"INDEX"});
