@@ -54,6 +54,26 @@ class PackCommand : public ::testing::Test {
   }
   ~PackCommand() override { pinFreeSpace(std::nullopt); }
 
+  // The messages with their headers in reverse order, so that overwrite mode must set the
+  // text aside (as after SORT).
+  void writeReversedBase(const std::vector<BaseMessage>& messages) const {
+    writeHudsonBase(system.baseDir(), messages);
+    std::vector<MessageHeader> headers = readHeaders(system.baseDir());
+    std::reverse(headers.begin(), headers.end());
+    writeHeaders(system.baseDir(), headers);
+  }
+
+  // A compaction in place that keeps at most `stashLimit` bytes of text in memory.
+  CompactionFiles overwriteFiles(std::size_t stashLimit) const {
+    CompactionFiles files;
+    files.overwrite = true;
+    files.headerSource = files.headerTarget = system.dir.file("msgbase/MSGHDR.BBS");
+    files.textSource = files.textTarget = system.dir.file("msgbase/MSGTXT.BBS");
+    files.spillFile = system.dir.file("msgbase/MSGTXT.SPL");
+    files.stashMemoryLimit = stashLimit;
+    return files;
+  }
+
   // A base file found whatever the case of its name.
   std::string base(const std::string& name) const {
     auto bytes = readWholeFile(resolvePath(system.dir.file("msgbase/" + name)));
@@ -268,17 +288,8 @@ TEST_F(PackCommand, OverwriteModeSpillsOvertakenTextToAFile) {
     messages.push_back({.msgAttr = static_cast<std::uint8_t>(i % 4 == 1 ? attr::deleted : 0),
                         .text = longText(static_cast<char>('A' + i), 300 + 200 * static_cast<std::size_t>(i))});
   }
-  writeHudsonBase(system.baseDir(), messages);
-  std::vector<MessageHeader> headers = readHeaders(system.baseDir());
-  std::reverse(headers.begin(), headers.end());
-  writeHeaders(system.baseDir(), headers);
-
-  CompactionFiles files;
-  files.overwrite = true;
-  files.headerSource = files.headerTarget = system.dir.file("msgbase/MSGHDR.BBS");
-  files.textSource = files.textTarget = system.dir.file("msgbase/MSGTXT.BBS");
-  files.spillFile = system.dir.file("msgbase/MSGTXT.SPL");
-  files.stashMemoryLimit = 3 * TextBlock::size;
+  writeReversedBase(messages);
+  CompactionFiles files = overwriteFiles(3 * TextBlock::size);
   RenumberingMap map;
   ConsoleCapture console;  // the progress counter
   PackTotals totals = compactMessageBase(files, map);
@@ -327,16 +338,8 @@ TEST_F(PackCommand, BaseWithEveryMessageNumber) {
 TEST_F(PackCommand, TheSpillOfAnInterruptedOverwriteRunIsKeptAndReported) {
   std::vector<BaseMessage> messages;
   for (int i = 0; i < 6; ++i) messages.push_back({.text = longText(static_cast<char>('A' + i), 600)});
-  writeHudsonBase(system.baseDir(), messages);
-  std::vector<MessageHeader> headers = readHeaders(system.baseDir());
-  std::reverse(headers.begin(), headers.end());
-  writeHeaders(system.baseDir(), headers);
-  CompactionFiles files;
-  files.overwrite = true;
-  files.headerSource = files.headerTarget = system.dir.file("msgbase/MSGHDR.BBS");
-  files.textSource = files.textTarget = system.dir.file("msgbase/MSGTXT.BBS");
-  files.spillFile = system.dir.file("msgbase/MSGTXT.SPL");
-  files.stashMemoryLimit = TextBlock::size;
+  writeReversedBase(messages);
+  CompactionFiles files = overwriteFiles(TextBlock::size);
   RenumberingMap map;
   {
     ConsoleCapture console;
