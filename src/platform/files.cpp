@@ -91,6 +91,11 @@ bool isRegularFile(const std::string& path) {
   return stat(resolvePath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+bool hasWritePermissionBits(const std::string& path) {
+  struct stat info {};
+  return stat(resolvePath(path).c_str(), &info) == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
+
 bool isDirectory(const std::string& path) {
   struct stat info {};
   return stat(resolvePath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
