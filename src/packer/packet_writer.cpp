@@ -10,6 +10,8 @@ namespace orv {
 namespace {
 
 constexpr std::uint64_t lowSpaceKb = 100;
+// Packets kept open at once; beyond this all are closed and reopened as messages come.
+constexpr std::size_t maxOpenFiles = 200;
 
 std::string baseNameOf(const std::string& path) {
   std::string dir = directoryOf(path), name = fileNameOf(path);
@@ -29,7 +31,7 @@ void PacketWriter::loadOpenPackets() {
     std::array<std::uint8_t, PacketHeader::size> bytes{};
     if (!file.readExact(bytes)) continue;  // not a packet: nothing can be matched to it
     PacketHeader header = decodePacketHeader(bytes);
-    open_[header.destination].push_back({entry.path, file.size().value_or(entry.size)});
+    open_[header.destination].push_back({entry.path, file.size().value_or(entry.size), File()});
   }
 }
 
@@ -39,33 +41,42 @@ bool PacketWriter::isFull(const OpenPacket& packet) const {
 
 bool PacketWriter::enoughSpaceFor(const std::string& dir) { return freeSpace(dir) / 1024 >= lowSpaceKb; }
 
-void PacketWriter::closeCurrent() { current_.close(); }
+void PacketWriter::closeAll() {
+  for (auto& [via, packets] : open_)
+    for (OpenPacket& packet : packets) packet.file.close();
+  openFiles_ = 0;
+  current_ = nullptr;
+}
+
+void PacketWriter::makeCurrent(OpenPacket& packet) {
+  if (!packet.file.isOpen()) {
+    if (openFiles_ >= maxOpenFiles) closeAll();
+    packet.file = File::open(packet.path, File::Mode::Append);
+    if (!packet.file.isOpen()) fatalError(ErrorCode::openFailed, packet.path);
+    ++openFiles_;
+  }
+  current_ = &packet;
+}
 
 void PacketWriter::openPacket(const FidoAddress& via, const FidoAddress& own) {
   if (!loaded_) loadOpenPackets();
-  bool keepCurrent = current_.isOpen() && currentVia_ == via;
-  if (!keepCurrent) closeCurrent();
+  current_ = nullptr;
   auto& candidates = open_[via];
   while (!candidates.empty()) {
     OpenPacket& packet = candidates.front();
     if (isFull(packet)) {
-      closeCurrent();
-      keepCurrent = false;
+      if (packet.file.isOpen()) --openFiles_;
+      packet.file.close();
       finishPacket(packet.path);
       candidates.pop_front();
       continue;
     }
     if (!enoughSpaceFor(outboundDir_)) {
-      closeCurrent();
       finishAll();
       bundleNow_();
       break;
     }
-    if (!keepCurrent) {
-      current_ = File::open(packet.path, File::Mode::Append);
-      if (!current_.isOpen()) fatalError(ErrorCode::openFailed, packet.path);
-      currentVia_ = via;
-    }
+    makeCurrent(packet);
     return;
   }
   createPacket(via, own);
@@ -79,32 +90,33 @@ std::string PacketWriter::newPacketBaseName(const std::string& outboundDir, std:
 }
 
 void PacketWriter::createPacket(const FidoAddress& via, const FidoAddress& own) {
-  closeCurrent();
+  if (openFiles_ >= maxOpenFiles) closeAll();
   std::time_t now = currentTime();
   auto moment = static_cast<std::uint32_t>(now);
   std::string path;
+  File file;
   for (;; ++moment) {
     path = newPacketBaseName(outboundDir_, moment) + ".OUT";
     moment = static_cast<std::uint32_t>(std::stoul(fileNameOf(path).substr(0, 8), nullptr, 16));
-    current_ = File::open(path, File::Mode::CreateExclusive);
-    if (current_.isOpen()) break;
-    if (current_.errorNumber() != EEXIST) fatalError(ErrorCode::openFailed, path);
+    file = File::open(path, File::Mode::CreateExclusive);
+    if (file.isOpen()) break;
+    if (file.errorNumber() != EEXIST) fatalError(ErrorCode::openFailed, path);
   }
   auto header = encodePacketHeader(newPacketHeader(own, via, now));
-  if (!current_.writeAll(header)) {
-    current_.close();
+  if (!file.writeAll(header)) {
+    file.close();
     removeFile(path);
     fatalError(ErrorCode::writeFailed, path);
   }
-  currentVia_ = via;
-  open_[via].push_back({path, header.size()});
+  ++openFiles_;
+  current_ = &open_[via].emplace_back(OpenPacket{path, header.size(), std::move(file)});
 }
 
 void PacketWriter::writeMessage(const PackedMessage& message) {
-  OpenPacket& packet = open_[currentVia_].front();
+  OpenPacket& packet = *current_;
   auto bytes = encodePackedMessage(message);
-  if (!current_.writeAll(bytes)) {
-    current_.truncate(packet.size);
+  if (!packet.file.writeAll(bytes)) {
+    packet.file.truncate(packet.size);
     fatalError(ErrorCode::writeFailed, packet.path);
   }
   packet.size += bytes.size();
@@ -127,7 +139,7 @@ bool PacketWriter::finishPacket(const std::string& path) {
 }
 
 void PacketWriter::finishAll() {
-  closeCurrent();
+  closeAll();
   open_.clear();
   loaded_ = false;  // packets left open (a taken *.PKT name) are found again by their header
   for (const DirEntry& entry : findFiles(joinPath(outboundDir_, "*.OUT"))) {

@@ -5,7 +5,8 @@
 // to *.PKT, which is what the bundling phase and the mailer take.
 //
 // The *.OUT files are read once, when the first message comes; after that the writer keeps a
-// table of open packets by via address, so a message costs one write, not a directory scan.
+// table of open packets by via address, with their files held open (up to a bound), so a
+// message costs one write, not a directory scan.
 // Rules kept from the scan-per-message design:
 // - the first open packet of the via system (in name order) takes the message;
 // - a packet of maxPacketSize kilobytes or more is finished before a message is added, so a
@@ -47,6 +48,7 @@ class PacketWriter {
   struct OpenPacket {
     std::string path;
     std::uint64_t size = 0;
+    File file;  // open for appending while the packet is in use
   };
 
   void loadOpenPackets();
@@ -56,15 +58,17 @@ class PacketWriter {
   // off again, so the packet stays open. False in that case.
   static bool finishPacket(const std::string& path);
   void createPacket(const FidoAddress& via, const FidoAddress& own);
-  void closeCurrent();
+  // Opens the packet's file for appending, closing the others when too many are open.
+  void makeCurrent(OpenPacket& packet);
+  void closeAll();
 
   std::string outboundDir_;
   std::uint16_t maxPacketSizeKb_;
   std::function<void()> bundleNow_;
   bool loaded_ = false;
   std::map<FidoAddress, std::deque<OpenPacket>> open_;
-  File current_;
-  FidoAddress currentVia_;
+  OpenPacket* current_ = nullptr;
+  std::size_t openFiles_ = 0;
 };
 
 }  // namespace orv

@@ -43,6 +43,9 @@ std::optional<std::string> findEntryNoCase(const std::string& dir, const std::st
 
 std::string resolvePath(const std::string& path) {
   if (path.empty()) return path;
+  // A path that exists as written is its own resolution: one lstat instead of one per component.
+  struct stat exact {};
+  if (path.find("//") == std::string::npos && lstat(path.c_str(), &exact) == 0) return path;
   std::string resolved = path[0] == '/' ? "/" : "";
   bool missing = false;
   size_t start = 0;
