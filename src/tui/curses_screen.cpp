@@ -1,5 +1,7 @@
 #include "tui/curses_screen.h"
 
+#include <cstdlib>
+
 #include <langinfo.h>
 
 #include <array>
@@ -158,10 +160,9 @@ class CursesScreen : public Screen {
 
 }  // namespace
 
-std::unique_ptr<Screen> openTerminalScreen(bool& tooSmall, std::string& problem) {
-  tooSmall = false;
+std::unique_ptr<Screen> openTerminalScreen(std::string& problem) {
   if (!consoleIsTerminal()) {
-    problem = "not a terminal";
+    problem = "ORVCONF needs a terminal: its input and output are not one.";
     return nullptr;
   }
   // The character type of the user's locale decides whether the terminal gets UTF-8.
@@ -169,12 +170,13 @@ std::unique_ptr<Screen> openTerminalScreen(bool& tooSmall, std::string& problem)
   bool unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   SCREEN* terminal = newterm(nullptr, stdout, stdin);
   if (terminal == nullptr) {
-    problem = "terminal cannot be used";
+    const char* type = std::getenv("TERM");
+    problem = std::string("ORVCONF cannot drive this terminal (TERM=") + (type ? type : "") + ").";
     return nullptr;
   }
   if (LINES < kScreenRows || COLS < kScreenCols) {
-    problem = "terminal has " + std::to_string(COLS) + "x" + std::to_string(LINES);
-    tooSmall = true;
+    problem = "ORVCONF needs a screen of at least 80 columns and 25 lines; this one has " + std::to_string(COLS) +
+              " columns and " + std::to_string(LINES) + " lines.";
     endwin();
     delscreen(terminal);
     return nullptr;

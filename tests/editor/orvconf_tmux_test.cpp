@@ -11,6 +11,8 @@
 #include "fresh_file.h"
 #include "platform/environment.h"
 #include "platform/files.h"
+#include "support/sample_system.h"
+#include "support/system_builder.h"
 #include "support/temp_dir.h"
 
 namespace orv::editor {
@@ -114,6 +116,41 @@ TEST(OrvconfTerminal, MenusToTheSaveQuestionInTmux) {
   EXPECT_GE(stamp, before);
   EXPECT_LE(stamp, after);
   EXPECT_EQ(written, expectedFreshFile(false, stamp));
+}
+
+// orvconf is left open while cron runs STAT; saving afterwards keeps the statistics period that
+// STAT started instead of writing back the one orvconf loaded.
+TEST(OrvconfTerminal, SavingKeepsWhatStatWroteWhileOrvconfWasOpen) {
+  std::string tmux = findInPath("tmux");
+  if (tmux.empty()) GTEST_SKIP() << "tmux is not installed";
+  std::string program = buildDirectory() + "/orvconf";
+  std::string orvtools = buildDirectory() + "/orvtools";
+  ASSERT_TRUE(isRegularFile(program)) << program;
+  ASSERT_TRUE(isRegularFile(orvtools)) << orvtools;
+
+  SampleSystem system;
+  SystemBuilder build{system};
+  build.area({.name = "FIDO.NEWS", .board = 12, .group = 'A', .messages = 30});
+  build.config().statsResetTime = 1000;
+  build.write();
+  TmuxSession session(tmux, system.dir);
+  ASSERT_TRUE(session.start({"env", "TERM=screen", "ORVEX=" + system.configDir(), program}));
+  ASSERT_TRUE(session.waitForText("ORVEX Setup  -  Version 1.21")) << session.screen();
+  session.keys("Enter");
+  ASSERT_TRUE(session.waitForText("[MAIN]")) << session.screen();
+
+  auto before = static_cast<uint32_t>(time(nullptr));
+  ASSERT_EQ(runProgram({"env", "ORVEX=" + system.configDir(), orvtools, "STAT", "/F" + system.dir.file("stat.txt")}), 0);
+  uint32_t statStart = system.readConfig().statsResetTime;
+  EXPECT_GE(statStart, before);
+
+  session.keys("x");
+  ASSERT_TRUE(session.waitForText("Save new configuration?")) << session.screen();
+  session.keys("y");
+  ASSERT_TRUE(session.waitFor([&] { return !session.running(); })) << session.screen();
+  ConfigRecord saved = system.readConfig();
+  EXPECT_EQ(saved.statsResetTime, statStart);
+  EXPECT_EQ(fieldText(saved.sysopName), "Joe Sysop");
 }
 
 }  // namespace
