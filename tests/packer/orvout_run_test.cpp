@@ -76,7 +76,7 @@ TEST(OrvoutRun, ReadOnlyMessagesAreLockedAndShortOnesLeftAlone) {
   EXPECT_TRUE(system.outboundNames().empty());
   EXPECT_EQ(system.dir.readFile("netmail/2.MSG"), std::string(189, 'x'));
   std::string log = system.dir.readFile("config/orvex.log");
-  EXPECT_NE(log.find("ORVOUT  [1.21]  run on 12-Dec-125 at 16:00:00\n   1.MSG is LOCKed\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("ORVOUT  [1.21]  run on 12-Dec-25 at 16:00:00\n   1.MSG is LOCKed\n"), std::string::npos) << log;
 }
 
 TEST(OrvoutRun, PacketComesFromTheOwnAddressOfTheMessage) {
