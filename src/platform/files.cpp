@@ -44,6 +44,9 @@ std::optional<std::string> findEntryNoCase(const std::string& dir, const std::st
 
 std::string resolvePath(const std::string& path) {
   if (path.empty()) return path;
+  // A path that exists as written is its own resolution: one lstat instead of one per component.
+  struct stat exact {};
+  if (path.find("//") == std::string::npos && lstat(path.c_str(), &exact) == 0) return path;
   std::string resolved = path[0] == '/' ? "/" : "";
   bool missing = false;
   size_t start = 0;
@@ -90,6 +93,11 @@ std::string fileNameOf(const std::string& path) {
 bool isRegularFile(const std::string& path) {
   struct stat info {};
   return stat(resolvePath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool hasWritePermissionBits(const std::string& path) {
+  struct stat info {};
+  return stat(resolvePath(path).c_str(), &info) == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
 }
 
 bool isDirectory(const std::string& path) {

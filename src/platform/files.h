@@ -22,6 +22,9 @@ std::string fileNameOf(const std::string& path);
 
 bool isRegularFile(const std::string& path);
 bool isDirectory(const std::string& path);
+// True when the file's mode has any write permission bit. A read-only mark is kept in these bits;
+// a trial open for writing cannot show it to root, who may write any file.
+bool hasWritePermissionBits(const std::string& path);
 std::optional<std::uint64_t> fileSize(const std::string& path);
 bool removeFile(const std::string& path);
 // A rename never replaces an existing file; false when the target exists or on failure.
