@@ -7,7 +7,11 @@
 namespace orv {
 namespace {
 long changesLeft = 0;
-long faultsLeft[4] = {};
+struct Armed {
+  long passes = 0;
+  long failures = 0;
+};
+Armed armed[4] = {};
 FileFault armedFault = FileFault::none;
 std::string faultyPath;
 }  // namespace
@@ -18,12 +22,16 @@ void noteFileChange() {
   if (changesLeft > 0 && --changesLeft == 0) raise(SIGKILL);
 }
 
-void injectFault(InjectedFault fault, long count) { faultsLeft[static_cast<int>(fault)] = count; }
+void injectFault(InjectedFault fault, long count, long after) { armed[static_cast<int>(fault)] = {after, count}; }
 
 bool faultStrikes(InjectedFault fault) {
-  long& left = faultsLeft[static_cast<int>(fault)];
-  if (left == 0) return false;
-  if (left > 0) --left;
+  Armed& state = armed[static_cast<int>(fault)];
+  if (state.failures == 0) return false;
+  if (state.passes > 0) {
+    --state.passes;
+    return false;
+  }
+  if (state.failures > 0) --state.failures;
   return true;
 }
 
