@@ -1,0 +1,67 @@
+#include "tools/sorted_headers.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "foundation/errors.h"
+#include "foundation/format.h"
+#include "msgbase/record_stream.h"
+#include "msgbase/records.h"
+#include "platform/console.h"
+
+namespace orv {
+namespace {
+
+using RecordBytes = MessageHeader::Bytes;
+
+void readOrFail(BufferedInput& input, RecordBytes& record, const std::string& name) {
+  if (!input.read(record)) fatalError(ErrorCode::readFailed, name);
+}
+
+}  // namespace
+
+void writeSortedHeaders(File& source, const SortedHeaderLayout& layout, const std::string& target) {
+  const std::string sourceName = fileNameOf(source.path());
+  const std::string targetName = fileNameOf(target);
+  File output = File::open(target, File::Mode::Create);
+  if (!output.isOpen()) fatalError(ErrorCode::openFailed, targetName);
+  {
+    BufferedOutput out(output, targetName);
+    RecordBytes record;
+    if (!source.seek(0)) fatalError(ErrorCode::readFailed, sourceName);
+    {
+      BufferedInput in(source, sourceName);
+      for (std::uint64_t r = 0; r < layout.firstSorted; ++r) {
+        readOrFail(in, record, sourceName);
+        out.write(record);
+      }
+    }
+
+    const std::size_t count = layout.positions.size();
+    const std::size_t window = std::max<std::size_t>(1, layout.windowBytes / MessageHeader::size);
+    std::vector<std::uint8_t> placed(std::min(window, count) * MessageHeader::size);
+    unsigned done = 0;
+    for (std::size_t windowStart = 0; windowStart < count; windowStart += window) {
+      const std::size_t windowEnd = std::min(windowStart + window, count);
+      if (!source.seek(layout.firstSorted * MessageHeader::size)) fatalError(ErrorCode::readFailed, sourceName);
+      BufferedInput in(source, sourceName);
+      for (std::size_t i = 0; i < count; ++i) {
+        readOrFail(in, record, sourceName);
+        std::uint32_t position = layout.positions[i];
+        if (position < windowStart || position >= windowEnd) continue;
+        MessageHeader header = MessageHeader::decode(record);
+        header.msgNum = static_cast<std::uint16_t>(layout.firstNumber + position);
+        header.prevReply = header.nextReply = 0;
+        RecordBytes bytes = header.encode();
+        std::memcpy(placed.data() + (position - windowStart) * MessageHeader::size, bytes.data(), bytes.size());
+        consoleOut(strprintf("[%5u]\b\b\b\b\b\b\b", ++done));
+      }
+      out.write(std::span<const std::uint8_t>(placed.data(), (windowEnd - windowStart) * MessageHeader::size));
+    }
+    out.flush();
+  }
+  if (!output.sync() || !output.close()) fatalError(ErrorCode::writeFailed, targetName);
+}
+
+}  // namespace orv
