@@ -44,7 +44,7 @@ bool parseLinkSwitches(const std::vector<std::string>& arguments) {
 
 const char* plural(unsigned count) { return count == 1 ? "" : "s"; }
 
-void showPosition(std::size_t position) { consoleOut(strprintf("[%5u]\b\b\b\b\b\b\b", static_cast<unsigned>(position))); }
+void showPosition(std::size_t position) { consoleOut(progressCounter(static_cast<unsigned>(position))); }
 
 void reportAborted() { logMessage(logNormal, "%s", abortedByUserText); }
 
@@ -60,7 +60,7 @@ bool scanHeaders(File& headers, std::vector<ChainEntry>& entries) {
       return false;
     }
     if (!input.readRecord(header)) return true;
-    entries.push_back({header.msgNum, header.board, subjectKey(header.subject.text())});
+    entries.push_back({header.msgNum, header.board, subjectKey(std::string_view(header.subject.chars.data(), header.subject.textLength()))});
     showPosition(entries.size());
   }
 }

@@ -5,6 +5,7 @@
 // neighbours but get no links of their own (the caller clears theirs).
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orv {
@@ -14,8 +15,8 @@ namespace orv {
 std::string cleanedSubject(std::string subject);
 // The cleaned subject upper-cased and trimmed: what subjects are compared by.
 std::string normalisedSubject(const std::string& subject);
-// The checksum of the normalised subject.
-std::uint32_t subjectKey(const std::string& subject);
+// The checksum of the normalised subject (of a subject field's text, at most 255 characters).
+std::uint32_t subjectKey(std::string_view subject);
 
 // What LINK keeps of each header, in file order.
 struct ChainEntry {
@@ -31,8 +32,8 @@ struct ReplyLinks {
 };
 
 // The links of every entry: the message numbers of the nearest entries before and after it
-// with the same board and subject key. Board 0 belongs to no chain. One sort of the entries
-// instead of a search per entry.
+// with the same board and subject key. Board 0 belongs to no chain. One pass over the
+// entries instead of a search per entry.
 std::vector<ReplyLinks> replyLinks(const std::vector<ChainEntry>& entries);
 
 }  // namespace orv

@@ -40,13 +40,19 @@ void writeSortedHeaders(File& source, const SortedHeaderLayout& layout, const st
 
     const std::size_t count = layout.positions.size();
     const std::size_t window = std::max<std::size_t>(1, layout.windowBytes / MessageHeader::size);
+    // Which record goes to each position: a window reads only the stretch of the source that
+    // holds its records, about the window itself in a base that was nearly in order.
+    std::vector<std::uint32_t> sourceOf(count);
+    for (std::uint32_t i = 0; i < count; ++i) sourceOf[layout.positions[i]] = i;
     std::vector<std::uint8_t> placed(std::min(window, count) * MessageHeader::size);
     unsigned done = 0;
     for (std::size_t windowStart = 0; windowStart < count; windowStart += window) {
       const std::size_t windowEnd = std::min(windowStart + window, count);
-      if (!source.seek(layout.firstSorted * MessageHeader::size)) fatalError(ErrorCode::readFailed, sourceName);
+      auto [lowest, highest] = std::minmax_element(sourceOf.begin() + static_cast<std::ptrdiff_t>(windowStart),
+                                                   sourceOf.begin() + static_cast<std::ptrdiff_t>(windowEnd));
+      if (!source.seek((layout.firstSorted + *lowest) * MessageHeader::size)) fatalError(ErrorCode::readFailed, sourceName);
       BufferedInput in(source, sourceName);
-      for (std::size_t i = 0; i < count; ++i) {
+      for (std::size_t i = *lowest; i <= *highest; ++i) {
         readOrFail(in, record, sourceName);
         std::uint32_t position = layout.positions[i];
         if (position < windowStart || position >= windowEnd) continue;
@@ -55,7 +61,7 @@ void writeSortedHeaders(File& source, const SortedHeaderLayout& layout, const st
         header.prevReply = header.nextReply = 0;
         RecordBytes bytes = header.encode();
         std::memcpy(placed.data() + (position - windowStart) * MessageHeader::size, bytes.data(), bytes.size());
-        consoleOut(strprintf("[%5u]\b\b\b\b\b\b\b", ++done));
+        consoleOut(progressCounter(++done));
       }
       out.write(std::span<const std::uint8_t>(placed.data(), (windowEnd - windowStart) * MessageHeader::size));
     }

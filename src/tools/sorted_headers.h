@@ -1,8 +1,9 @@
 #pragma once
 // The header file as SORT rewrites it, written in sorted order with bounded memory: the
-// target is filled a window of records at a time, each window from one sequential pass over
-// the source, so memory does not grow with the base and no record is read or written twice
-// at random places.
+// target is filled a window of records at a time, each window from one sequential read of the
+// stretch of the source that holds its records (in a base that was nearly in order, little
+// more than the window itself), so memory stays bounded and nothing is read or written at
+// random places.
 #include <cstdint>
 #include <string>
 #include <vector>

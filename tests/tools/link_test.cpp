@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "foundation/text.h"
 #include "msgbase/records.h"
 #include "support/hudson_base.h"
 #include "support/sample_system.h"
@@ -143,6 +144,20 @@ TEST_F(LinkCommand, EmptyBaseIsReported) {
   RunResult run = system.orvtools({"LINK"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "\n   Message base empty!\n");
+}
+
+TEST(SubjectKey, IsTheChecksumOfTheNormalisedSubject) {
+  const char* const pieces[] = {"RE", "Re", "rE", ":", ": ", " ", "\t", "E", "R", "MO", "x", "\x82", "re: "};
+  std::mt19937 random(4);
+  for (int i = 0; i < 20000; ++i) {
+    std::string subject;
+    for (int n = static_cast<int>(random() % 12); n > 0; --n) subject += pieces[random() % std::size(pieces)];
+    subject.resize(std::min<std::size_t>(subject.size(), 72));
+    ASSERT_EQ(subjectKey(subject), subjectChecksum(normalisedSubject(subject))) << '"' << subject << '"';
+  }
+  EXPECT_EQ(normalisedSubject("Re:hello  "), "HELLO");
+  EXPECT_EQ(normalisedSubject("re: re: HELLO"), "HELLO");
+  EXPECT_EQ(normalisedSubject("CORE:x"), "COX");
 }
 
 // The links as the search from each header outwards finds them, one header at a time.
