@@ -21,13 +21,11 @@ void readOrFail(BufferedInput& input, RecordBytes& record, const std::string& na
 
 }  // namespace
 
-void writeSortedHeaders(File& source, const SortedHeaderLayout& layout, const std::string& target) {
+void writeSortedHeaders(File& source, const SortedHeaderLayout& layout, File& target) {
   const std::string sourceName = fileNameOf(source.path());
-  const std::string targetName = fileNameOf(target);
-  File output = File::open(target, File::Mode::Create);
-  if (!output.isOpen()) fatalError(ErrorCode::openFailed, targetName);
+  const std::string targetName = fileNameOf(target.path());
   {
-    BufferedOutput out(output, targetName);
+    BufferedOutput out(target, targetName);
     RecordBytes record;
     if (!source.seek(0)) fatalError(ErrorCode::readFailed, sourceName);
     {
@@ -67,7 +65,6 @@ void writeSortedHeaders(File& source, const SortedHeaderLayout& layout, const st
     }
     out.flush();
   }
-  if (!output.sync() || !output.close()) fatalError(ErrorCode::writeFailed, targetName);
 }
 
 }  // namespace orv

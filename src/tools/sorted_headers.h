@@ -19,10 +19,10 @@ struct SortedHeaderLayout {
   std::size_t windowBytes = 4 * 1024 * 1024;
 };
 
-// Writes the headers of `source` to the new file `target`: the records before firstSorted
+// Writes the headers of `source` to the empty file `target`: the records before firstSorted
 // unchanged, then record firstSorted + i at firstSorted + positions[i], numbered firstNumber
 // + positions[i] and without reply links. Prints the progress counter per sorted header.
-// The target is synced. A source shorter than the layout is fatal: no header may be lost.
-void writeSortedHeaders(File& source, const SortedHeaderLayout& layout, const std::string& target);
+// A source shorter than the layout is fatal: no header may be lost.
+void writeSortedHeaders(File& source, const SortedHeaderLayout& layout, File& target);
 
 }  // namespace orv

@@ -97,7 +97,9 @@ TEST(SortedHeaders, WindowsSmallerThanTheBaseGiveTheSameFile) {
     layout.windowBytes = windowRecords * MessageHeader::size;
     File source = File::open(dir.file("MSGHDR.BBS"), File::Mode::Read);
     ConsoleCapture screen;
-    writeSortedHeaders(source, layout, dir.file("SORTED/MSGHDR.BBS"));
+    File target = File::open(dir.file("SORTED/MSGHDR.BBS"), File::Mode::Create);
+    writeSortedHeaders(source, layout, target);
+    target.close();
     EXPECT_EQ(readHeaders(dir.file("SORTED")), expected);
     EXPECT_EQ(std::count(screen.out().begin(), screen.out().end(), '['), 20);
   }
