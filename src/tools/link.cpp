@@ -11,8 +11,9 @@
 #include "foundation/format.h"
 #include "foundation/log.h"
 #include "foundation/text.h"
+#include "msgbase/base_lock.h"
+#include "msgbase/base_swap.h"
 #include "msgbase/message_base.h"
-#include "msgbase/pack_swap.h"
 #include "msgbase/record_stream.h"
 #include "platform/break_signal.h"
 #include "platform/console.h"
@@ -119,18 +120,18 @@ int runLink(const CommandContext& context) {
   bool cleanSubjects = parseLinkSwitches(context.switches);
   const char* passPrefix = context.userCommand ? "" : "Link:  ";
   const char* resultPrefix = context.userCommand ? "" : "Link: ";
-  PackRecovery recovery = finishInterruptedPack();
+  BaseLock lock;
+  BaseRecovery recovery = recoverBase(lock);
   openLog("ORVTOOLS; LINK");
-  reportPackRecovery(recovery);
+  reportBaseRecovery(recovery);
   if (!messageBaseHasHeaders()) {
     logMessage(logNormal, "Message base empty!");
     closeLog();
     return 0;
   }
 
-  MessageBase base = openMessageBase();
-  lockMessageBaseOrFail(base);
-  File& headers = base.headers;
+  File headers = File::open(messageBaseFile(headerFileName), File::Mode::ReadWrite);
+  if (!headers.isOpen()) fatalError(ErrorCode::openFailed, headerFileName);
 
   consoleOut(strprintf("  %sScanning message headers ... ", passPrefix));
   logMessage(logOnly, "Scanning message headers ...");
@@ -144,8 +145,9 @@ int runLink(const CommandContext& context) {
 
   consoleOut(strprintf("\n\n  %s%u message%s linked\n\n", resultPrefix, count, plural(count)));
   logMessage(logOnly, "%u message%s linked", count, plural(count));
+  if (!headers.close()) fatalError(ErrorCode::writeFailed, headerFileName);
+  lock.release();
   closeLog();
-  unlockMessageBase(base);
   return 0;
 }
 

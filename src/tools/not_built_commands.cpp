@@ -20,6 +20,5 @@ int runNotify(const CommandContext&) { notAvailable("NOTIFY"); }
 int runPost(const CommandContext&) { notAvailable("POST"); }
 int runRecover(const CommandContext&) { notAvailable("RECOVER"); }
 int runSend(const CommandContext&) { notAvailable("SEND"); }
-int runSort(const CommandContext&) { notAvailable("SORT"); }
 
 }  // namespace orv
