@@ -2,29 +2,19 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 
 #include "msgbase/records.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "support/hudson_base.h"
 #include "support/sample_system.h"
+#include "support/screen_text.h"
 #include "tools/pack_compaction.h"
 
 namespace orv {
 namespace {
 
 namespace attr = messageAttr;
-
-std::string progress(std::initializer_list<unsigned> counts) {
-  std::string text;
-  for (unsigned count : counts) {
-    char field[16];
-    std::snprintf(field, sizeof field, "[%5u]", count);
-    text += std::string(field) + "\b\b\b\b\b\b\b";
-  }
-  return text;
-}
 
 std::string longText(char letter, std::size_t length) {
   std::string text;
@@ -88,7 +78,7 @@ std::string threeSevenNineScreenEnd() {
          "   Total new messages:       2\n"
          "   Total deleted:            1\n"
          "   Percentage of old size:   66%\n"
-         "\n  Index: Recreating message index files ... " + progress({1, 2}) +
+         "\n  Index: Recreating message index files ... " + progressCounters({1, 2}) +
          "\n\n  Index: 2 messages indexed\n\n";
 }
 
@@ -118,7 +108,7 @@ TEST_F(PackCommand, RenumbersLiveMessagesCarriesPointersAndReports) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "\n"
                      "  Creating backup files ... \n\n"
-                     "  Packing message base ... " + progress({1, 2, 3}) + "\n"
+                     "  Packing message base ... " + progressCounters({1, 2, 3}) + "\n"
                      "  Deleting backup files ...\n"
                      "  Updating USERS.BBS ...\n"
                      "  Updating LASTREAD.BBS ...\n" +
@@ -216,7 +206,7 @@ TEST_F(PackCommand, OverwriteModeWhenTheDiskLacksRoom) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "\n"
                      "\n  => RUNNING IN OVERWRITE MODE - DO NOT INTERRUPT! <=\n\n"
-                     "  Packing message base ... " + progress({1, 2, 3}) + "\n"
+                     "  Packing message base ... " + progressCounters({1, 2, 3}) + "\n"
                      "  Updating USERS.BBS ...\n" +
                      threeSevenNineScreenEnd());
   expectBase(packedForm(threeSevenNine()));

@@ -3,11 +3,11 @@
 // header may be lost.
 #include <gtest/gtest.h>
 
-#include <map>
+#include <algorithm>
 
 #include "platform/files.h"
 #include "support/hudson_base.h"
-#include "support/killed_run.h"
+#include "support/crash_runs.h"
 #include "support/sample_system.h"
 
 namespace orv {
@@ -15,10 +15,10 @@ namespace {
 
 namespace attr = messageAttr;
 
-using Files = std::map<std::string, std::string>;
+using Files = BaseFiles;
 
-const char* const baseFiles[] = {"MSGHDR.BBS", "MSGTXT.BBS",   "MSGIDX.BBS",   "MSGTOIDX.BBS", "MSGINFO.BBS",
-                                 "USERS.BBS",  "LASTREAD.BBS", "ECHOMAIL.BBS", "MSGHDR.BAK"};
+const std::vector<std::string> baseFiles = {"MSGHDR.BBS", "MSGTXT.BBS",   "MSGIDX.BBS",   "MSGTOIDX.BBS", "MSGINFO.BBS",
+                                            "USERS.BBS",  "LASTREAD.BBS", "ECHOMAIL.BBS", "MSGHDR.BAK"};
 
 class SortCrash : public ::testing::Test {
  protected:
@@ -47,25 +47,13 @@ class SortCrash : public ::testing::Test {
     original = snapshot();
   }
 
-  Files snapshot() const {
-    Files files;
-    for (const char* name : baseFiles) {
-      if (system.dir.exists(std::string("msgbase/") + name)) files[name] = system.dir.readFile(std::string("msgbase/") + name);
-    }
-    return files;
-  }
-
-  void restore(const Files& files) const {
-    for (const DirEntry& entry : findFiles(system.baseDir() + "/*")) removeFile(entry.path);
-    for (const auto& [name, bytes] : files) system.dir.writeFile("msgbase/" + name, bytes);
-  }
+  Files snapshot() const { return readBaseFiles(system, baseFiles); }
+  void restore(const Files& files) const { restoreBaseFiles(system, files); }
 
   void expectNoOtherFiles() const {
     std::vector<std::string> left;
     for (const DirEntry& entry : findFiles(system.baseDir() + "/*")) {
-      bool known = false;
-      for (const char* name : baseFiles) known = known || entry.name == name;
-      if (!known) left.push_back(entry.name);
+      if (std::find(baseFiles.begin(), baseFiles.end(), entry.name) == baseFiles.end()) left.push_back(entry.name);
     }
     EXPECT_EQ(left, std::vector<std::string>{}) << "work files left behind";
   }
