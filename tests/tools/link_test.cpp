@@ -1,11 +1,14 @@
 // LINK: reply chains by normalised subject within a board, in file order, compared with the
 // headers a board program would hold after linking.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <random>
 
 #include "foundation/text.h"
 #include "msgbase/records.h"
+#include "platform/files.h"
 #include "support/hudson_base.h"
 #include "support/sample_system.h"
 #include "support/screen_text.h"
@@ -158,6 +161,41 @@ TEST(SubjectKey, IsTheChecksumOfTheNormalisedSubject) {
   EXPECT_EQ(normalisedSubject("Re:hello  "), "HELLO");
   EXPECT_EQ(normalisedSubject("re: re: HELLO"), "HELLO");
   EXPECT_EQ(normalisedSubject("CORE:x"), "COX");
+}
+
+TEST_F(LinkCommand, WaitsForTheBaseLockAndLinksWhatWasAddedUnderIt) {
+  writeHudsonBase(system.baseDir(), {{.board = 2, .subject = "Hello"}, {.board = 2, .subject = "Other"}});
+  std::vector<MessageHeader> headers = readHeaders(system.baseDir());
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t writer = fork();
+  if (writer == 0) {
+    // A board program appending a reply under the lock, as it does while LINK starts.
+    File info = File::open(system.baseDir() + "/MSGINFO.BBS", File::Mode::ReadWrite);
+    if (!info.tryLockByte(MessageBaseInfo::lockOffset)) _exit(1);
+    if (write(ready[1], "L", 1) != 1) _exit(1);
+    usleep(300 * 1000);
+    MessageHeader reply = headers[0];
+    reply.msgNum = 3;
+    reply.subject.setText("Re: Hello");
+    File file = File::open(system.baseDir() + "/MSGHDR.BBS", File::Mode::Append);
+    _exit(file.writeAll(reply.encode()) ? 0 : 1);
+  }
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+
+  RunResult run = system.orvtools({"LINK"});
+
+  int status = 0;
+  waitpid(writer, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  close(ready[0]);
+  close(ready[1]);
+  EXPECT_EQ(run.status, 0);
+  std::vector<MessageHeader> linked = readHeaders(system.baseDir());
+  ASSERT_EQ(linked.size(), 3u);
+  EXPECT_EQ(linked[0].nextReply, 3);
+  EXPECT_EQ(linked[2].prevReply, 1);
 }
 
 // The links as the search from each header outwards finds them, one header at a time.
