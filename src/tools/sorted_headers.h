@@ -16,7 +16,7 @@ struct SortedHeaderLayout {
   std::uint64_t firstSorted = 0;             // records before it are copied as they stand
   std::vector<std::uint32_t> positions;      // of each sorted record, from firstSorted on
   std::uint32_t firstNumber = 1;             // the number given to sorted position 0
-  std::size_t windowBytes = 4 * 1024 * 1024;
+  std::size_t windowBytes = 1024 * 1024;
 };
 
 // Writes the headers of `source` to the empty file `target`: the records before firstSorted
