@@ -29,10 +29,14 @@ now() { date +%s.%N; }
 median() { sort -g | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
 
 restore() { rm -rf "$BASE"; cp -a "$WORK/pristine" "$BASE"; }
+# INDEX leaves index files that already match the headers alone; the timed runs start from an
+# index that does not, so that INDEX writes and swaps in all three files.
+staleIndex() { : > "$BASE/MSGIDX.BBS"; }
 
 # Seconds of one run of the command; the base is restored before (not timed).
 timed() {
   restore
+  ${PREPARE:-:}
   sync
   local start end
   start=$(now)
@@ -44,7 +48,12 @@ timed() {
   echo "$end - $start" | bc -l
 }
 
-copyIndexFiles() { cp "$BASE/MSGHDR.BBS" "$BASE/MSGIDX.BBS" "$BASE/MSGTOIDX.BBS" "$BASE/MSGINFO.BBS" "$SCRATCH/"; }
+# INDEX reads the headers and writes the three index files, synced before it swaps them in.
+indexFiles=(MSGHDR.BBS MSGIDX.BBS MSGTOIDX.BBS MSGINFO.BBS)
+copyIndexFiles() {
+  for f in "${indexFiles[@]}"; do cp "$BASE/$f" "$SCRATCH/"; done
+  sync "${indexFiles[@]/#/$SCRATCH/}"
+}
 # PACK reads and writes headers, text and the users' pointers, syncs what it writes, and is
 # followed by INDEX.
 packFiles=(MSGHDR.BBS MSGTXT.BBS USERS.BBS LASTREAD.BBS MSGIDX.BBS MSGTOIDX.BBS MSGINFO.BBS)
@@ -56,21 +65,18 @@ copyPackFiles() {
 # LINK reads the headers twice and writes them back in place.
 copyLinkFiles() { cp "$BASE/MSGHDR.BBS" "$SCRATCH/"; }
 # SORT writes new headers, users' files and index files and syncs them before it swaps them
-# in; the INDEX and LINK that follow it write the index files (synced) and the headers again.
+# in; the INDEX that follows finds the index files matching, and LINK writes the headers again.
 sortFiles=(MSGHDR.BBS USERS.BBS LASTREAD.BBS MSGIDX.BBS MSGTOIDX.BBS MSGINFO.BBS)
-indexFiles=(MSGIDX.BBS MSGTOIDX.BBS MSGINFO.BBS)
 copySortFiles() {
   for f in "${sortFiles[@]}"; do cp "$BASE/$f" "$SCRATCH/"; done
   sync "${sortFiles[@]/#/$SCRATCH/}"
-  for f in "${indexFiles[@]}"; do cp "$BASE/$f" "$SCRATCH/$f.2"; done
-  sync "${indexFiles[@]/#/$SCRATCH/}"
   cp "$BASE/MSGHDR.BBS" "$SCRATCH/MSGHDR.2"
 }
 
 declare -A seconds
 for what in index copyIndex pack copyPack link copyLink sort copySort; do seconds[$what]=""; done
 for ((round = 1; round <= ROUNDS; round++)); do
-  seconds[index]+="$(timed "$BUILD/orvtools" INDEX)"$'\n'
+  seconds[index]+="$(PREPARE=staleIndex timed "$BUILD/orvtools" INDEX)"$'\n'
   seconds[copyIndex]+="$(timed copyIndexFiles)"$'\n'
   seconds[pack]+="$(timed "$BUILD/orvtools" PACK)"$'\n'
   seconds[copyPack]+="$(timed copyPackFiles)"$'\n'
@@ -84,6 +90,7 @@ peakKb() {  # peak resident memory of a command, in kB
   /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -1
 }
 restore
+staleIndex
 indexPeak=$(peakKb "$BUILD/orvtools" INDEX)
 restore
 packPeak=$(peakKb "$BUILD/orvtools" PACK)
