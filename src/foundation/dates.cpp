@@ -131,6 +131,12 @@ DateValue parseMessageDate(std::string_view text) {
 }
 
 DateValue dateFromHudson(std::string_view dateText, std::string_view timeText) {
+  DateValue date = hudsonDateFields(dateText, timeText);
+  computeMoment(date);
+  return date;
+}
+
+DateValue hudsonDateFields(std::string_view dateText, std::string_view timeText) {
   DateValue date;
   Reader d(dateText);
   date.month = leadingNumber(d.upTo('-')) - 1;
@@ -139,7 +145,6 @@ DateValue dateFromHudson(std::string_view dateText, std::string_view timeText) {
   Reader t(timeText);
   date.hours = leadingNumber(t.upTo(':'));
   date.minutes = leadingNumber(t.upTo(':'));
-  computeMoment(date);
   return date;
 }
 
