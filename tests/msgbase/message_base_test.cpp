@@ -111,7 +111,7 @@ TEST_F(MessageBaseTest, AppendWritesTextHeaderIndexesAndCountersAtTheEnds) {
       {std::string(255, 'a') + "b", {std::string(255, 'a'), "b"}},
       {std::string(600, 'c'), {std::string(255, 'c'), std::string(255, 'c'), std::string(90, 'c')}},
   };
-  for (AppendLocking locking : {AppendLocking::wholeAppend, AppendLocking::textThenRecords}) {
+  {
     for (const Case& c : cases) {
       writeHudsonBase(base(), {{.board = 4, .text = "Old text\r"}, {.board = 9, .msgNum = 20}});
       MessageHeader fields;
@@ -127,7 +127,9 @@ TEST_F(MessageBaseTest, AppendWritesTextHeaderIndexesAndCountersAtTheEnds) {
       MessageHeader written;
       {
         MessageBase opened = openMessageBase();
-        written = appendMessage(opened, c.text, fields, locking);
+        AppendedMessage appended = appendMessage(opened, c.text, fields);
+        written = appended.header;
+        EXPECT_EQ(appended.recordNumber, 2u);
         EXPECT_EQ(opened.baseInfo.highMsg, 21);
       }
       MessageHeader expected = fields;
@@ -167,7 +169,7 @@ TEST_F(MessageBaseTest, AppendAlignsTheTextToWholeBlocksAndCountsOnlyBoardsThatE
     MessageBase opened = openMessageBase();
     MessageHeader fields;
     fields.board = board;
-    MessageHeader written = appendMessage(opened, "text", fields, AppendLocking::wholeAppend);
+    MessageHeader written = appendMessage(opened, "text", fields).header;
     EXPECT_EQ(readMessageText(opened.text, written), "text");
   }
   std::vector<MessageHeader> headers = readHeaders(base());
