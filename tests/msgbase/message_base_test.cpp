@@ -182,6 +182,27 @@ TEST_F(MessageBaseTest, AppendAlignsTheTextToWholeBlocksAndCountsOnlyBoardsThatE
   EXPECT_EQ(info.activeMsgs[0], 1);
 }
 
+TEST_F(MessageBaseTest, AppendTakesNumberCountersAndPositionsFromTheBaseAsItIsUnderTheLock) {
+  writeHudsonBase(base(), {{.board = 1, .text = "x\r"}});
+  MessageBase opened = openMessageBase();
+  // Another program appends after the base was opened: its counters and files grew.
+  writeHudsonBase(base(), {{.board = 1, .text = "x\r"}, {.board = 2, .text = "other\r", .msgNum = 50}});
+  system.dir.writeFile("msgbase/MSGHDR.BBS", system.dir.readFile("msgbase/MSGHDR.BBS") + "torn header");
+  MessageHeader fields;
+  fields.board = 2;
+  AppendedMessage appended = appendMessage(opened, "mine", fields);
+  EXPECT_EQ(appended.header.msgNum, 51);
+  EXPECT_EQ(appended.header.startBlock, 2);
+  EXPECT_EQ(appended.recordNumber, 2u);  // the torn tail is overwritten, records stay in place
+  EXPECT_EQ(opened.baseInfo, readBaseInfo(base()));
+  MessageBaseInfo info = readBaseInfo(base());
+  EXPECT_EQ(info.highMsg, 51);
+  EXPECT_EQ(info.totalActive, 3);
+  EXPECT_EQ(info.activeMsgs[1], 2);
+  EXPECT_EQ(system.dir.readFile("msgbase/MSGHDR.BBS").size(), 3 * MessageHeader::size);
+  EXPECT_EQ(readTexts(base()), (std::vector<std::string>{"x\r", "other\r", "mine"}));
+}
+
 TEST_F(MessageBaseTest, TextReadersTakeOnlyBlocksInsideTheFile) {
   writeHudsonBase(base(), {{.text = std::string(255, 'a') + "b"}, {.text = "c"}});
   // The file holds blocks 0 to 2 and a torn fourth block.
