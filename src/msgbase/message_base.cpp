@@ -66,16 +66,27 @@ MessageBase openMessageBase() {
 
 double steadySeconds() { return monotonicSeconds(); }
 
-bool lockMessageBase(MessageBase& base, const LockClock& clock) {
+LockOutcome lockLiveInfoFile(File& info, const LockClock& clock) {
   double started = clock();
+  bool reopened = false;
   for (;;) {
-    if (base.info.tryLockByte(MessageBaseInfo::lockOffset)) return true;
-    switch (base.info.errorNumber()) {
+    if (info.tryLockByte(MessageBaseInfo::lockOffset)) {
+      auto locked = info.identity();
+      auto live = fileIdentity(messageBaseFile(infoFileName));
+      if (!locked || !live || locked->sameInode(*live)) return reopened ? LockOutcome::lockedAfterSwap : LockOutcome::locked;
+      info.unlockByte(MessageBaseInfo::lockOffset);
+      File current = File::open(messageBaseFile(infoFileName), File::Mode::ReadWrite);
+      if (!current.isOpen()) return LockOutcome::failed;
+      info = std::move(current);
+      reopened = true;
+      continue;
+    }
+    switch (info.errorNumber()) {
       case EAGAIN:
 #if EACCES != EAGAIN
       case EACCES:
 #endif
-        if (clock() - started >= lockRetrySeconds) return false;
+        if (clock() - started >= lockRetrySeconds) return LockOutcome::failed;
         sleepMilliseconds(10);
         break;
       case EINVAL:
@@ -84,11 +95,16 @@ bool lockMessageBase(MessageBase& base, const LockClock& clock) {
       case EOPNOTSUPP:
 #endif
       case ENOTSUP:
-        return true;  // no locking on this file system: the base is used without it
+        // No locking on this file system: the base is used without it.
+        return reopened ? LockOutcome::lockedAfterSwap : LockOutcome::locked;
       default:
-        return false;
+        return LockOutcome::failed;
     }
   }
+}
+
+bool lockMessageBase(MessageBase& base, const LockClock& clock) {
+  return lockLiveInfoFile(base.info, clock) != LockOutcome::failed;
 }
 
 void unlockMessageBase(MessageBase& base) { base.info.unlockByte(MessageBaseInfo::lockOffset); }
@@ -125,7 +141,13 @@ AppendedMessage appendMessage(MessageBase& base, std::string text, const Message
     textData.insert(textData.end(), bytes.begin(), bytes.end());
   }
 
-  lockMessageBaseOrFail(base);
+  LockOutcome outcome = lockLiveInfoFile(base.info);
+  if (outcome == LockOutcome::failed) fatalError(ErrorCode::lockFailed, infoFileName);
+  if (outcome == LockOutcome::lockedAfterSwap) {
+    // A command replaced the base since it was opened: start again on the live files.
+    base = openMessageBase();
+    return appendMessage(base, std::move(text), fields);
+  }
   MessageBaseInfo info = readBaseInfo(base.info);
   info.highMsg = static_cast<std::uint16_t>(info.highMsg + 1);
   // Only boards 1 to 200 have counters.

@@ -31,8 +31,21 @@ MessageBase openMessageBase();
 using LockClock = std::function<double()>;
 double steadySeconds();
 
-// Takes the lock byte of MSGINFO.BBS, trying again for up to 15 seconds while another
-// program holds it. True when taken or when the file system has no locks; false otherwise.
+enum class LockOutcome {
+  locked,           // the lock is held (or the file system has no locks)
+  lockedAfterSwap,  // held, on a MSGINFO.BBS that a swap put in place after `info` was opened
+  failed,           // another program kept it for 15 seconds, or locking failed
+};
+// Takes the lock byte of the MSGINFO.BBS open in `info`, trying again for up to 15 seconds
+// while another program holds it. A swap may have renamed a new MSGINFO.BBS into place while
+// we waited, and a lock on the old file guards nothing: so once the lock is had, the locked
+// file is checked against the live name, and if it is no longer the live file, `info` is
+// reopened on the live one and locked again (lockedAfterSwap: every other file of the base
+// opened before is stale too).
+LockOutcome lockLiveInfoFile(File& info, const LockClock& clock = steadySeconds);
+
+// Takes the lock byte of MSGINFO.BBS as lockLiveInfoFile does. True when taken or when the
+// file system has no locks; false otherwise.
 bool lockMessageBase(MessageBase& base, const LockClock& clock = steadySeconds);
 void unlockMessageBase(MessageBase& base);
 // lockMessageBase, ending the run with 242 and "MSGINFO.BBS" when the lock is not had.

@@ -6,10 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <utility>
 
-#include "platform/fault_injection.h"
 
 namespace orv {
 
@@ -44,15 +42,17 @@ FileReplacement FileReplacement::create(const std::string& path) {
   }
   std::string name = "." + fileNameOf(replacement.target_) + ".new-" + std::to_string(getpid());
   replacement.temporary_ = joinPath(directoryOf(replacement.target_), name);
-  replacement.file_ = File::open(replacement.temporary_, File::Mode::Create);
+  replacement.file_ = createFreshFile(replacement.temporary_);
   if (!replacement.file_.isOpen()) {
     replacement.error_ = replacement.file_.errorNumber();
     replacement.temporary_.clear();
     return replacement;
   }
-  struct stat old {};
-  if (stat(replacement.target_.c_str(), &old) == 0)
-    fchmod(replacement.file_.descriptor(), old.st_mode & 07777);  // keep the sysop's modes
+  // The new file keeps the sysop's modes, owner and group.
+  if (!replacement.file_.adoptModeOf(replacement.target_)) {
+    replacement.error_ = errno;
+    replacement.discard();
+  }
   return replacement;
 }
 
@@ -73,8 +73,7 @@ bool FileReplacement::commit() {
     discard();
     return false;
   }
-  noteFileChange();
-  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+  if (!renameReplacing(temporary_, target_)) {
     error_ = errno;
     discard();
     return false;

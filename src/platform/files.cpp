@@ -107,27 +107,82 @@ bool removeFile(const std::string& path) {
   return unlink(resolvePath(path).c_str()) == 0;
 }
 
+namespace {
+
+int renameNoReplaceCall(const char* source, const char* target) {
+  if (faultStrikes(InjectedFault::noReplaceUnsupported)) {
+    errno = EINVAL;
+    return -1;
+  }
+  constexpr unsigned noReplace = 1;  // RENAME_NOREPLACE
+  return static_cast<int>(syscall(SYS_renameat2, AT_FDCWD, source, AT_FDCWD, target, noReplace));
+}
+
+int linkCall(const char* source, const char* target) {
+  if (faultStrikes(InjectedFault::hardLinksUnsupported)) {
+    errno = EPERM;
+    return -1;
+  }
+  return link(source, target);
+}
+
+bool renameFaultStrikes() {
+  if (!faultStrikes(InjectedFault::renameFails)) return false;
+  errno = EIO;
+  return true;
+}
+
+}  // namespace
+
 bool renameNoReplace(const std::string& from, const std::string& to) {
   std::string source = resolvePath(from);
   // A target that exists under another case resolves to that name, so the kernel refuses it
   // as it refuses an exact match; a missing target keeps the name the caller gave.
   std::string target = resolvePath(to);
-  constexpr unsigned noReplace = 1;  // RENAME_NOREPLACE
   noteFileChange();
-  return syscall(SYS_renameat2, AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), noReplace) == 0;
+  if (renameFaultStrikes()) return false;
+  if (renameNoReplaceCall(source.c_str(), target.c_str()) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A link fails on an existing target as the rename would, and cannot replace it.
+  if (linkCall(source.c_str(), target.c_str()) == 0) return unlink(source.c_str()) == 0;
+  if (errno == EEXIST) return false;
+  // Without links the gap between the check and the rename cannot be closed; it is the
+  // best such a file system allows.
+  struct stat info {};
+  if (lstat(target.c_str(), &info) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return std::rename(source.c_str(), target.c_str()) == 0;
 }
 
 bool renameReplacing(const std::string& from, const std::string& to) {
   noteFileChange();
+  if (renameFaultStrikes()) return false;
   return std::rename(resolvePath(from).c_str(), resolvePath(to).c_str()) == 0;
 }
 
 bool syncDirectory(const std::string& directory) {
+  if (faultStrikes(InjectedFault::syncFails)) return false;
   int fd = ::open(directory.empty() ? "." : resolvePath(directory).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   bool synced = fsync(fd) == 0;
   ::close(fd);
   return synced;
+}
+
+namespace {
+FileIdentity identityOf(const struct stat& info) {
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+          static_cast<std::uint64_t>(info.st_size), static_cast<std::int64_t>(info.st_mtim.tv_sec),
+          info.st_mtim.tv_nsec};
+}
+}  // namespace
+
+std::optional<FileIdentity> fileIdentity(const std::string& path) {
+  struct stat info {};
+  if (stat(resolvePath(path).c_str(), &info) != 0) return std::nullopt;
+  return identityOf(info);
 }
 
 bool makeDirectory(const std::string& path) { return mkdir(resolvePath(path).c_str(), 0777) == 0; }
@@ -214,7 +269,8 @@ File File::open(const std::string& path, Mode mode) {
     case Mode::Read: flags |= O_RDONLY; break;
     case Mode::ReadWrite: flags |= O_RDWR; break;
     case Mode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
-    case Mode::CreateExclusive: flags |= O_RDWR | O_CREAT | O_EXCL; break;
+    case Mode::CreateExclusive: flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW; break;
+    case Mode::Rewrite: flags |= O_RDWR | O_TRUNC | O_NOFOLLOW; break;
     case Mode::Append: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
   }
   if (path.empty()) {
@@ -300,7 +356,31 @@ bool File::truncate(std::uint64_t size) {
   return ftruncate(fd_, static_cast<off_t>(size)) == 0;
 }
 
-bool File::sync() { return fd_ >= 0 && fsync(fd_) == 0; }
+bool File::sync() {
+  if (fd_ < 0) return false;
+  if (faultStrikes(InjectedFault::syncFails)) {
+    error_ = errno = EIO;
+    return false;
+  }
+  if (fsync(fd_) == 0) return true;
+  error_ = errno;
+  return false;
+}
+
+std::optional<FileIdentity> File::identity() const {
+  struct stat info {};
+  if (fd_ < 0 || fstat(fd_, &info) != 0) return std::nullopt;
+  return identityOf(info);
+}
+
+bool File::adoptModeOf(const std::string& model) {
+  struct stat old {};
+  if (fd_ < 0) return false;
+  if (stat(resolvePath(model).c_str(), &old) != 0) return true;
+  // The owner first: changing it may clear the set-id bits that the mode then restores.
+  if (geteuid() == 0 && fchown(fd_, old.st_uid, old.st_gid) != 0) return false;
+  return fchmod(fd_, old.st_mode & 07777) == 0;
+}
 
 bool File::close() {
   if (fd_ < 0) return true;
@@ -328,6 +408,13 @@ bool File::tryLockByte(std::uint64_t offset) {
 }
 
 bool File::unlockByte(std::uint64_t offset) { return fd_ >= 0 && setByteLock(fd_, offset, F_UNLCK); }
+
+File createFreshFile(const std::string& path) {
+  std::string resolved = resolvePath(path);
+  struct stat info {};
+  if (lstat(resolved.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) removeFile(resolved);
+  return File::open(resolved, File::Mode::CreateExclusive);
+}
 
 std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path) {
   File file = File::open(path, File::Mode::Read);

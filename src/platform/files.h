@@ -25,6 +25,8 @@ bool isDirectory(const std::string& path);
 std::optional<std::uint64_t> fileSize(const std::string& path);
 bool removeFile(const std::string& path);
 // A rename never replaces an existing file; false when the target exists or on failure.
+// Where the file system has no such rename (NFS, SMB, FUSE answer EINVAL) a hard link and an
+// unlink do it, and where links fail too, a check for the target and a plain rename.
 bool renameNoReplace(const std::string& from, const std::string& to);
 // A rename that replaces the target in one step (for our own temporary files, never for
 // renames that follow the DOS rule); false on failure.
@@ -39,6 +41,19 @@ void pinFreeSpace(std::optional<std::uint64_t> bytes);
 
 // Case-insensitive DOS wildcard match of a name ('*' and '?').
 bool wildcardMatch(const std::string& pattern, const std::string& name);
+
+// What tells one file from another and from its own earlier state.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t size = 0;
+  std::int64_t modifiedSeconds = 0;
+  long modifiedNanoseconds = 0;
+  bool operator==(const FileIdentity&) const = default;
+  bool sameInode(const FileIdentity& other) const { return device == other.device && inode == other.inode; }
+};
+// The identity of the file the path names (a symbolic link is followed); nullopt when missing.
+std::optional<FileIdentity> fileIdentity(const std::string& path);
 
 struct DirEntry {
   std::string name;  // as stored on disk
@@ -55,7 +70,8 @@ class File {
     Read,             // existing file, read only
     ReadWrite,        // existing file, read and write
     Create,           // create or truncate, read and write
-    CreateExclusive,  // create, failing when the name exists
+    CreateExclusive,  // create, failing when the name exists (a symbolic link included)
+    Rewrite,          // existing file, truncated, read and write; never through a symbolic link
     Append,           // create when missing, every write at the end
   };
 
@@ -88,6 +104,11 @@ class File {
   std::optional<std::uint64_t> size() const;
   bool truncate(std::uint64_t size);
   bool sync();
+  // The identity of the open file (which may no longer have its name).
+  std::optional<FileIdentity> identity() const;
+  // Gives the file the permission bits of `model`, and its owner and group when running as
+  // root, so that a file that replaces another looks as it did. True when model is missing.
+  bool adoptModeOf(const std::string& model);
   // Closes the file; false when the close reported an error. Further closes return true.
   bool close();
 
@@ -101,6 +122,10 @@ class File {
   int error_ = 0;
   std::string path_;
 };
+
+// Removes whatever a stale file of that name left (a symbolic link itself, not its target) and
+// creates the file anew, exclusively: no other file is ever opened or followed through it.
+File createFreshFile(const std::string& path);
 
 std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path);
 // Writes a temporary file beside the target, checks every write, the sync and the close, and

@@ -1,7 +1,8 @@
 // PACK: removes the deleted messages for good, numbers the rest 1, 2, 3 ... and carries the
 // users' pointers over. In copy mode the new base is built beside the old one and swapped in
-// only when it is complete (see msgbase/pack_swap.h), so an interruption loses nothing; when
-// the disk has no room for that, the base files are rewritten in place.
+// only when it is complete, together with index files that match it (see msgbase/base_swap.h),
+// so an interruption loses nothing; when the disk has no room for that, the header and text
+// files are rewritten in place.
 #include "foundation/bytes.h"
 #include "foundation/errors.h"
 #include "foundation/format.h"
@@ -9,7 +10,9 @@
 #include "foundation/startup.h"
 #include "foundation/text.h"
 #include "msgbase/message_base.h"
-#include "msgbase/pack_swap.h"
+#include "msgbase/base_lock.h"
+#include "msgbase/base_swap.h"
+#include "msgbase/index_files.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "tools/command.h"
@@ -46,44 +49,52 @@ PackOptions parsePackSwitches(const std::vector<std::string>& arguments) {
   return options;
 }
 
-void removeWorkFiles() {
-  for (const PackedFile& file : {packedHeaders, packedText, packedUsers, packedLastRead}) {
-    std::string path = messageBaseFile(file.work);
-    if (isRegularFile(path)) removeFile(path);
+constexpr const char* headerBackupFileName = "MSGHDR.BAK";
+constexpr const char* textBackupFileName = "MSGTXT.BAK";
+
+// In copy mode the new users' files are work files of the swap; in overwrite mode the old
+// ones are rewritten in place.
+void updateUserPointers(BaseSwap* swap, const RenumberingMap& map) {
+  for (const char* name : {usersFileName, lastReadFileName}) {
+    std::string live = messageBaseFile(name);
+    if (!isRegularFile(live)) continue;
+    consoleOut(strprintf("  Updating %s ...\n", name));
+    logMessage(logOnly, "Updating %s ...", name);
+    std::string target = live;
+    if (swap) {
+      swap->createWorkFile(name);
+      target = swap->workPath(name);
+    }
+    if (name == usersFileName) remapUsers(live, target, map);
+    else remapLastRead(live, target, map);
   }
 }
 
-void updateUserPointers(bool overwrite, const RenumberingMap& map) {
-  std::string users = messageBaseFile(packedUsers.live);
-  if (isRegularFile(users)) {
-    consoleOut("  Updating USERS.BBS ...\n");
-    logMessage(logOnly, "Updating USERS.BBS ...");
-    remapUsers(users, overwrite ? users : messageBaseFile(packedUsers.work), map);
-  }
-  std::string lastRead = messageBaseFile(packedLastRead.live);
-  if (isRegularFile(lastRead)) {
-    consoleOut("  Updating LASTREAD.BBS ...\n");
-    logMessage(logOnly, "Updating LASTREAD.BBS ...");
-    remapLastRead(lastRead, overwrite ? lastRead : messageBaseFile(packedLastRead.work), map);
-  }
-}
-
-void packBase(const PackOptions& options, bool overwrite, PackRecovery recovery) {
+void packBase(const PackOptions& options, bool overwrite, const BaseRecovery& recovery, BaseLock& lock) {
+  BaseSwap swap(lock, "PACK");
   CompactionFiles files;
   files.overwrite = overwrite;
-  files.headerSource = messageBaseFile(packedHeaders.live);
-  files.textSource = messageBaseFile(packedText.live);
-  files.headerTarget = overwrite ? files.headerSource : messageBaseFile(packedHeaders.work);
-  files.textTarget = overwrite ? files.textSource : messageBaseFile(packedText.work);
-  files.spillFile = messageBaseFile(packedText.work);
+  files.headerSource = messageBaseFile(headerFileName);
+  files.textSource = messageBaseFile(textFileName);
+  files.headerTarget = files.headerSource;
+  files.textTarget = files.textSource;
+  if (!overwrite) {
+    swap.createWorkFile(headerFileName);
+    swap.createWorkFile(textFileName);
+    files.headerTarget = swap.workPath(headerFileName);
+    files.textTarget = swap.workPath(textFileName);
+  }
+  files.spillFile = messageBaseFile(overwriteSpillFileName);
 
   if (overwrite) {
     openLog("ORVTOOLS; PACK (Overwrite)");
-    reportPackRecovery(recovery);
+    reportBaseRecovery(recovery);
+    // Text kept from an earlier run that was cut off may be the only copy left.
+    if (recovery.overwriteSpillKept) fatalError(ErrorCode::writeFailed, overwriteSpillFileName);
     consoleOut("\n  => RUNNING IN OVERWRITE MODE - DO NOT INTERRUPT! <=\n\n");
   } else {
     openLog("ORVTOOLS; PACK");
-    reportPackRecovery(recovery);
+    reportBaseRecovery(recovery);
     consoleOut("  Creating backup files ... \n\n");
     logMessage(logOnly, "Creating backup files ...");
   }
@@ -93,8 +104,17 @@ void packBase(const PackOptions& options, bool overwrite, PackRecovery recovery)
   RenumberingMap map;
   PackTotals totals = compactMessageBase(files, map);
   if (!overwrite && !options.keepBackups) consoleOut("  Deleting backup files ...\n");
-  updateUserPointers(overwrite, map);
-  if (!overwrite) installPackedBase(options.keepBackups);
+  updateUserPointers(overwrite ? nullptr : &swap, map);
+  // Index files that match the new headers go in with them, so that no later failure leaves
+  // an index describing the old ones.
+  buildIndexFiles(overwrite ? files.headerTarget : swap.workPath(headerFileName), swap);
+  for (auto [live, backup] : {std::pair{headerFileName, headerBackupFileName}, {textFileName, textBackupFileName}}) {
+    if (overwrite) continue;
+    if (options.keepBackups) swap.keepBackup(live, backup);
+    else swap.removeWhenDone(backup);
+  }
+  swap.commit();
+  lock.release();
 
   if (options.renumberNetmail) renumberNetmail(fieldText(config().netmailPath));
 
@@ -113,10 +133,11 @@ void packBase(const PackOptions& options, bool overwrite, PackRecovery recovery)
 int runPack(const CommandContext& context) {
   config().packResetCounter = 0;
   PackOptions options = parsePackSwitches(context.switches);
-  PackRecovery recovery = finishInterruptedPack();
+  BaseLock lock;
+  BaseRecovery recovery = recoverBase(lock);
   if (!messageBaseHasHeaders()) {
     openLog("ORVTOOLS; PACK");
-    reportPackRecovery(recovery);
+    reportBaseRecovery(recovery);
     logMessage(logNormal, "Message base empty!");
     closeLog();
     return 0;
@@ -125,17 +146,11 @@ int runPack(const CommandContext& context) {
   {
     MessageBase base = openMessageBase();
     // The copy also writes the users' files anew beside the old ones.
-    std::uint64_t usersBytes = fileSize(messageBaseFile(packedUsers.live)).value_or(0) +
-                               fileSize(messageBaseFile(packedLastRead.live)).value_or(0);
+    std::uint64_t usersBytes = fileSize(messageBaseFile(usersFileName)).value_or(0) +
+                               fileSize(messageBaseFile(lastReadFileName)).value_or(0);
     overwrite = !enoughSpaceForCopy(base, usersBytes);
   }
-  try {
-    packBase(options, overwrite, recovery);
-  } catch (const ProgramExit&) {
-    // A copy-mode run that failed before its swap leaves the old base as it was.
-    if (!overwrite && !isRegularFile(messageBaseFile(packMarkerFileName))) removeWorkFiles();
-    throw;
-  }
+  packBase(options, overwrite, recovery, lock);
   return 0;
 }
 

@@ -60,18 +60,20 @@ class TextBlockSource {
 class TextStash {
  public:
   TextStash(std::string spillPath, std::size_t memoryLimit) : spillPath_(std::move(spillPath)), memoryLimit_(memoryLimit) {}
+  // The spill file goes only once its text is back in the base: until then it may hold the
+  // only copy, and a run cut off keeps it for the sysop.
   ~TextStash() {
     spillInput_.reset();
     spillOutput_.reset();
-    if (spill_.isOpen()) {
-      spill_.close();
-      removeFile(spillPath_);
-    }
+    if (spill_.isOpen()) spill_.close();
+    if (done_) removeFile(spillPath_);
   }
+
+  void finish() { done_ = spill_.isOpen(); }
 
   void put(const BlockBytes& block) {
     if (!spill_.isOpen() && memory_.size() + block.size() > memoryLimit_) {
-      spill_ = openOrFail(spillPath_, File::Mode::Create);
+      spill_ = openOrFail(spillPath_, File::Mode::CreateExclusive);
       spillOutput_ = std::make_unique<BufferedOutput>(spill_, fileNameOf(spillPath_));
     }
     if (spillOutput_) spillOutput_->write(block);
@@ -82,6 +84,8 @@ class TextStash {
     if (!spillOutput_) return;
     spillOutput_->flush();
     spillOutput_.reset();
+    // On disk before the rewrite overtakes the text it holds.
+    if (!spill_.sync()) fatalError(ErrorCode::writeFailed, fileNameOf(spillPath_));
     if (!spill_.seek(0)) fatalError(ErrorCode::readFailed, fileNameOf(spillPath_));
     spillInput_ = std::make_unique<BufferedInput>(spill_, fileNameOf(spillPath_));
   }
@@ -103,6 +107,7 @@ class TextStash {
   File spill_;
   std::unique_ptr<BufferedOutput> spillOutput_;
   std::unique_ptr<BufferedInput> spillInput_;
+  bool done_ = false;
 };
 
 // How the text of one live header lands in the new file, the next free block being given.
@@ -152,8 +157,8 @@ PackTotals compactMessageBase(const CompactionFiles& files, RenumberingMap& map)
   File textSourceFile = openOrFail(files.textSource, files.overwrite ? File::Mode::ReadWrite : File::Mode::Read);
   // In overwrite mode the targets are second handles on the same files, each with its own
   // position: writing always stays at or behind reading.
-  File headerTargetFile = openOrFail(files.headerTarget, files.overwrite ? File::Mode::ReadWrite : File::Mode::Create);
-  File textTargetFile = openOrFail(files.textTarget, files.overwrite ? File::Mode::ReadWrite : File::Mode::Create);
+  File headerTargetFile = openOrFail(files.headerTarget, files.overwrite ? File::Mode::ReadWrite : File::Mode::Rewrite);
+  File textTargetFile = openOrFail(files.textTarget, files.overwrite ? File::Mode::ReadWrite : File::Mode::Rewrite);
 
   TextBlockSource text(textSourceFile, textSourceFile.size().value_or(0));
   TextStash stash(files.spillFile, files.stashMemoryLimit);
@@ -212,10 +217,10 @@ PackTotals compactMessageBase(const CompactionFiles& files, RenumberingMap& map)
     if (!textTargetFile.truncate(std::uint64_t{totals.blocksWritten} * TextBlock::size)) {
       fatalError(ErrorCode::writeFailed, fileNameOf(files.textTarget));
     }
-  } else {
-    syncOrFail(headerTargetFile);
-    syncOrFail(textTargetFile);
   }
+  syncOrFail(headerTargetFile);
+  syncOrFail(textTargetFile);
+  stash.finish();
   if (!headerTargetFile.close()) fatalError(ErrorCode::writeFailed, fileNameOf(files.headerTarget));
   if (!textTargetFile.close()) fatalError(ErrorCode::writeFailed, fileNameOf(files.textTarget));
   return totals;
@@ -230,7 +235,7 @@ template <class Record, class Change>
 void rewriteRecords(const std::string& source, const std::string& target, Change change) {
   bool inPlace = source == target;
   File input = openOrFail(source, inPlace ? File::Mode::ReadWrite : File::Mode::Read);
-  File output = openOrFail(target, inPlace ? File::Mode::ReadWrite : File::Mode::Create);
+  File output = openOrFail(target, inPlace ? File::Mode::ReadWrite : File::Mode::Rewrite);
   std::vector<std::uint8_t> chunk(Record::size * 256);
   for (;;) {
     long got = input.read(chunk.data(), chunk.size());

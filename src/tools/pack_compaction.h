@@ -36,14 +36,16 @@ struct CompactionFiles {
   std::string headerSource, textSource;
   std::string headerTarget, textTarget;
   // Used in overwrite mode for text that the rewrite would reach before it is read, when
-  // there is too much of it to hold in memory.
+  // there is too much of it to hold in memory. Created exclusively; removed only when the
+  // rewrite is complete, so a run cut off leaves it for the sysop.
   std::string spillFile;
   std::size_t stashMemoryLimit = 4 * 1024 * 1024;
 };
 
 // Copies the live headers and their text into the targets, numbering the messages from 1 and
 // clearing their reply links. Prints the progress counter per header. In copy mode the
-// targets are synced; in overwrite mode the base files are cut to their new length.
+// targets are existing work files, rewritten and synced; in overwrite mode the base files are
+// cut to their new length and synced.
 PackTotals compactMessageBase(const CompactionFiles& files, RenumberingMap& map);
 
 // Rewrites highMsgRead of every whole user record (0 stays 0) from source into target, which

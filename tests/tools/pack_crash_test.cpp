@@ -128,14 +128,14 @@ class PackCrash : public ::testing::Test {
         killed = runKilledAt(crashPoint, args);
         if (!killed) break;
         if (thenIndex) {
-          bool swapUnderway = isRegularFile(system.baseDir() + "/MSGPACK.$$$");
+          bool swapUnderway = isRegularFile(system.baseDir() + "/MSGSWAP.$$$");
           RunResult index = system.orvtools({"INDEX"});
           ASSERT_EQ(index.status, 0);
           expectWholeState(snapshot(), indexedOriginal, packed, keepBackups);
           // A base that INDEX found half swapped in is finished, and the sysop is told so.
-          bool swapFinished = index.out.find("   Finished installing the base of an interrupted PACK\n") !=
+          bool swapFinished = index.out.find("   Finished installing the base of an interrupted ") !=
                               std::string::npos;
-          EXPECT_EQ(swapFinished, swapUnderway);
+          EXPECT_EQ(swapFinished, swapUnderway) << index.out;
         } else {
           ASSERT_EQ(system.orvtools(args).status, 0);
           Files now = snapshot();

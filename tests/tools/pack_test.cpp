@@ -142,7 +142,7 @@ TEST_F(PackCommand, RenumbersLiveMessagesCarriesPointersAndReports) {
             ": ORVE 12 Dec 16:00:00 Updating USERS.BBS ...\n"
             ": ORVE 12 Dec 16:00:00 Updating LASTREAD.BBS ...\n" +
             std::string(threeSevenNineLogEnd));
-  for (const char* work : {"MSGHDR.$$$", "MSGTXT.$$$", "USERS.$$$", "LASTREAD.$$$", "MSGPACK.$$$", "MSGHDR.BAK",
+  for (const char* work : {"MSGHDR.$$$", "MSGTXT.$$$", "USERS.$$$", "LASTREAD.$$$", "MSGSWAP.$$$", "MSGHDR.BAK",
                            "MSGTXT.BAK"}) {
     EXPECT_FALSE(system.dir.exists(std::string("msgbase/") + work)) << work;
   }
@@ -275,7 +275,7 @@ TEST_F(PackCommand, OverwriteModeSpillsOvertakenTextToAFile) {
   files.overwrite = true;
   files.headerSource = files.headerTarget = system.dir.file("msgbase/MSGHDR.BBS");
   files.textSource = files.textTarget = system.dir.file("msgbase/MSGTXT.BBS");
-  files.spillFile = system.dir.file("msgbase/MSGTXT.$$$");
+  files.spillFile = system.dir.file("msgbase/MSGTXT.SPL");
   files.stashMemoryLimit = 3 * TextBlock::size;
   RenumberingMap map;
   ConsoleCapture console;  // the progress counter
@@ -287,7 +287,7 @@ TEST_F(PackCommand, OverwriteModeSpillsOvertakenTextToAFile) {
   EXPECT_EQ(totals.deleted, 3u);
   EXPECT_EQ(map.remap(12), 1);  // the last message comes first now
   EXPECT_EQ(map.remap(10), 0);  // deleted
-  EXPECT_FALSE(system.dir.exists("msgbase/MSGTXT.$$$"));
+  EXPECT_FALSE(system.dir.exists("msgbase/MSGTXT.SPL"));
 }
 
 // A base that uses every message number: the numbers run to 65,535, which is also the highest.
@@ -305,6 +305,8 @@ TEST_F(PackCommand, BaseWithEveryMessageNumber) {
   files.textSource = system.dir.file("msgbase/MSGTXT.BBS");
   files.headerTarget = system.dir.file("msgbase/MSGHDR.$$$");
   files.textTarget = system.dir.file("msgbase/MSGTXT.$$$");
+  system.dir.writeFile("msgbase/MSGHDR.$$$", "");  // the swap creates the work files
+  system.dir.writeFile("msgbase/MSGTXT.$$$", "");
   RenumberingMap map;
   ConsoleCapture console;  // the progress counter
   PackTotals totals = compactMessageBase(files, map);
