@@ -39,6 +39,15 @@ void writeAtRecordEnd(File& file, std::span<const std::uint8_t> record, const ch
   writeAt(file, records * record.size(), record, name);
 }
 
+// Adds a header record number to ECHOMAIL.BBS or NETMAIL.BBS. A list that cannot be written is
+// passed over: the mail processor then finds the message by its attributes.
+void addToNewMailList(const char* name, std::uint32_t recordNumber) {
+  File list = File::open(messageBaseFile(name), File::Mode::Append);
+  std::uint8_t bytes[2] = {static_cast<std::uint8_t>(recordNumber & 0xFF),
+                           static_cast<std::uint8_t>((recordNumber >> 8) & 0xFF)};
+  if (list.isOpen()) list.writeAll(bytes, sizeof bytes);
+}
+
 // MSGINFO.BBS as it is now; a short file reads as zeros where it ends.
 MessageBaseInfo readBaseInfo(File& info) {
   MessageBaseInfo::Bytes bytes{};
@@ -131,7 +140,8 @@ void removeNewMailLists() {
   removeFile(messageBaseFile(netmailListFileName));
 }
 
-AppendedMessage appendMessage(MessageBase& base, std::string text, const MessageHeader& fields) {
+AppendedMessage appendMessage(MessageBase& base, std::string text, const MessageHeader& fields,
+                              const char* newMailList) {
   std::erase(text, '\n');
   std::vector<TextBlock> blocks = splitIntoTextBlocks(text);
   std::vector<std::uint8_t> textData;
@@ -146,7 +156,7 @@ AppendedMessage appendMessage(MessageBase& base, std::string text, const Message
   if (outcome == LockOutcome::lockedAfterSwap) {
     // A command replaced the base since it was opened: start again on the live files.
     base = openMessageBase();
-    return appendMessage(base, std::move(text), fields);
+    return appendMessage(base, std::move(text), fields, newMailList);
   }
   MessageBaseInfo info = readBaseInfo(base.info);
   info.highMsg = static_cast<std::uint16_t>(info.highMsg + 1);
@@ -183,6 +193,7 @@ AppendedMessage appendMessage(MessageBase& base, std::string text, const Message
   writeAtRecordEnd(base.index, index.encode(), indexFileName);
   writeAtRecordEnd(base.toIndex, to.encode(), toIndexFileName);
   writeAt(base.info, 0, info.encode(), infoFileName);
+  if (newMailList) addToNewMailList(newMailList, appended.recordNumber);
   unlockMessageBase(base);
   base.baseInfo = info;
   return appended;

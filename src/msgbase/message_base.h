@@ -77,7 +77,10 @@ struct AppendedMessage {
 // is taken from it, the text goes behind the last whole block of MSGTXT.BBS, the records
 // behind the last whole record of their files, and the counters are written back before the
 // lock is released. base.baseInfo holds the counters as written. A failed write is fatal.
-AppendedMessage appendMessage(MessageBase& base, std::string text, const MessageHeader& fields);
+// With `newMailList` (ECHOMAIL.BBS or NETMAIL.BBS) the header's record number is added to that
+// list under the same lock, so that no command renumbering the base comes in between.
+AppendedMessage appendMessage(MessageBase& base, std::string text, const MessageHeader& fields,
+                              const char* newMailList = nullptr);
 
 // Makes what was written to the five files durable (fatal 249 when a sync fails), so that a
 // caller may remove the message's source once it returns.

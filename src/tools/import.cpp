@@ -2,7 +2,6 @@
 // the net mail board of the address it was sent to. A *.MSG file is removed only once its
 // message is durably in the base; mail for the sysop and the robots stays where it is.
 #include <algorithm>
-#include <cerrno>
 #include <optional>
 #include <string>
 #include <vector>
@@ -111,16 +110,15 @@ struct Candidate {
 };
 
 std::optional<Candidate> readCandidate(const DirEntry& entry) {
-  File file = File::open(entry.path, File::Mode::Read);
-  if (!file.isOpen()) {
-    if (file.errorNumber() == ENOENT) return std::nullopt;  // taken away by another program meanwhile
+  std::optional<std::vector<std::uint8_t>> bytes = readWholeFile(entry.path);
+  if (!bytes) {
+    if (!isRegularFile(entry.path)) return std::nullopt;  // taken away by another program meanwhile
     fatalError(ErrorCode::openFailed, entry.name);
   }
   // A file shorter than a header, or with fewer than five bytes of text, is left alone.
-  auto size = file.size();
-  if (!size || *size < StoredMessageHeader::size + 5) return std::nullopt;
-  std::optional<IncomingNetmail> message = readIncomingNetmail(file);
-  if (!message) fatalError(ErrorCode::readFailed, entry.name);
+  if (bytes->size() < StoredMessageHeader::size + 5) return std::nullopt;
+  std::optional<IncomingNetmail> message = parseIncomingNetmail(*bytes);
+  if (!message) return std::nullopt;
   const StoredMessageHeader& stored = message->header;
   if (isLeftForOthers(stored.attribute)) return std::nullopt;
   if (isForSysopOrRobot(fieldText(stored.toUserName))) return std::nullopt;
@@ -132,6 +130,12 @@ std::optional<Candidate> readCandidate(const DirEntry& entry) {
   if (zones.destZone == 0) zones.destZone = zones.origZone;
   if (!isOwnAddress(stored.destNet, stored.destNode, zones.destPoint)) return std::nullopt;
   candidate.board = netmailBoardFor({zones.destZone, stored.destNet, stored.destNode, zones.destPoint});
+  if (candidate.board == 0) {
+    // In board 0 no board program would ever show the message.
+    logMessage(logNormal, "%s left in place: no net mail board for %u:%u/%u.%u", entry.name.c_str(), zones.destZone,
+               stored.destNet, stored.destNode, zones.destPoint);
+    return std::nullopt;
+  }
   candidate.message = std::move(*message);
   return candidate;
 }

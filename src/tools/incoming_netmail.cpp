@@ -1,7 +1,6 @@
 #include "tools/incoming_netmail.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "foundation/text.h"
 
@@ -58,15 +57,7 @@ std::string_view controlLine(std::string_view text, const char* prefix) {
 
 }  // namespace
 
-std::optional<IncomingNetmail> readIncomingNetmail(File& file) {
-  std::vector<std::uint8_t> bytes;
-  std::uint8_t chunk[16384];
-  for (;;) {
-    long got = file.read(chunk, sizeof chunk);
-    if (got < 0) return std::nullopt;
-    if (got == 0) break;
-    bytes.insert(bytes.end(), chunk, chunk + got);
-  }
+std::optional<IncomingNetmail> parseIncomingNetmail(const std::vector<std::uint8_t>& bytes) {
   if (bytes.size() < StoredMessageHeader::size) return std::nullopt;
   IncomingNetmail message;
   message.header = decodeStoredMessageHeader(bytes);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/netmail_file.h"
 
@@ -15,8 +16,8 @@ struct IncomingNetmail {
   std::string text;  // the bytes behind the header up to the first NUL
 };
 
-// Reads the whole file; none when it cannot be read or is shorter than a header.
-std::optional<IncomingNetmail> readIncomingNetmail(File& file);
+// The message in the bytes of a file; none when they are shorter than a header.
+std::optional<IncomingNetmail> parseIncomingNetmail(const std::vector<std::uint8_t>& bytes);
 
 // Zones and points of a message, taken from its FMPT, TOPT, INTL and MSGID lines in that
 // order (a later line overrides an earlier one); 0 where no line tells.

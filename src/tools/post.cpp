@@ -109,14 +109,6 @@ std::optional<std::string> buildPostText(const std::string& fileName, const Fido
   return text;
 }
 
-void recordNewEchomail(std::uint32_t recordNumber) {
-  File list = File::open(messageBaseFile(echomailListFileName), File::Mode::Append);
-  if (!list.isOpen()) return;  // the mail processor then finds the message by its attributes
-  std::uint8_t bytes[2] = {static_cast<std::uint8_t>(recordNumber & 0xFF),
-                           static_cast<std::uint8_t>((recordNumber >> 8) & 0xFF)};
-  list.writeAll(bytes, sizeof bytes);
-}
-
 }  // namespace
 
 int runPost(const CommandContext& context) {
@@ -168,8 +160,7 @@ int runPost(const CommandContext& context) {
   fields.whoTo.setText(options.to);
   fields.whoFrom.setText(options.from);
   fields.subject.setText(options.subject);
-  AppendedMessage appended = appendMessage(base, *text, fields);
-  recordNewEchomail(appended.recordNumber);
+  appendMessage(base, *text, fields, echomailListFileName);
   closeLog();
   return 0;
 }

@@ -241,6 +241,20 @@ TEST_F(ImportTest, BoardByExactAddressThenByTheChosenOwnAddress) {
   }
 }
 
+TEST_F(ImportTest, WithoutANetMailBoardTheMessageStays) {
+  system.config.netmailBoards.fill(0);
+  system.writeConfig();
+  writeNetmailMessage(system.netmailDir(), 4, {.destNode = 100, .text = "\x01TOPT 5\rHello\r"});
+  std::string before = baseBytes();
+  RunResult run = system.orvtools({"IMPORT"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "\n  Importing net mail messages     4.MSG left in place: no net mail board for 2:280/100.5\n"
+            "\n\n   0 net mail messages imported\n");
+  EXPECT_TRUE(system.dir.exists("netmail/4.MSG"));
+  EXPECT_EQ(baseBytes(), before);
+}
+
 TEST_F(ImportTest, TakesNoParametersAndStopsOnBreak) {
   writeNetmailMessage(system.netmailDir(), 1, {.destNode = 100, .text = "Hello\r"});
   RunResult run = system.orvtools({"IMPORT", "/X"});
