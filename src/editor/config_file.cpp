@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "config/config_file_lock.h"
 #include "foundation/text.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
@@ -53,6 +54,7 @@ LoadResult loadEditorConfig(const std::string& configDirectory) {
   }
   if (!isRegularFile(resolvePath(configDirectory + "ORVEX.AX"))) {
     result.record.statsResetTime = static_cast<uint32_t>(currentTime());
+    result.statsResetTimeSet = true;
   }
   return result;
 }
@@ -71,12 +73,29 @@ void trimTextFields(ConfigRecord& record) {
   trimField(record.autoAddedLog);
 }
 
-std::optional<std::string> saveEditorConfig(const std::string& configDirectory, ConfigRecord record) {
+std::optional<std::string> saveEditorConfig(const std::string& configDirectory, ConfigRecord record,
+                                            bool keepStatsResetTime) {
   trimTextFields(record);
   stampCurrentVersion(record);
-  std::vector<uint8_t> bytes = encodeConfigRecord(record);
+  ConfigFileLock lock = ConfigFileLock::acquire(configDirectory);
+  if (lock.status() != ConfigFileLock::Status::Locked) {
+    int error = lock.errorNumber() != 0 ? lock.errorNumber() : EIO;
+    return std::string(configLockFileName) + ": " + std::strerror(error);
+  }
+  ConfigRecord onDisk;
   errno = 0;
-  if (replaceFileAtomically(configDirectory + "ORVEX.CF", bytes) != ReplaceResult::Ok) {
+  switch (lock.readRecord(onDisk)) {
+    case ConfigFileLock::ReadStatus::Ok:
+      if (!keepStatsResetTime) record.statsResetTime = onDisk.statsResetTime;
+      record.packResetCounter = onDisk.packResetCounter;
+      record.msgidCounter = onDisk.msgidCounter;
+      break;
+    case ConfigFileLock::ReadStatus::Missing: break;  // the first save of a fresh record
+    case ConfigFileLock::ReadStatus::OpenFailed: return std::string(std::strerror(errno != 0 ? errno : EIO));
+    case ConfigFileLock::ReadStatus::Short: return std::string("ORVEX.CF is shorter than 14620 bytes");
+  }
+  errno = 0;
+  if (lock.writeRecord(record) != ReplaceResult::Ok) {
     return std::string(std::strerror(errno != 0 ? errno : EIO));
   }
   return std::nullopt;

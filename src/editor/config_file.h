@@ -12,6 +12,7 @@ struct LoadResult {
   LoadStatus status;
   ConfigRecord record;
   std::string error;  // the system's text when reading failed
+  bool statsResetTimeSet = false;  // the editor started a statistics period itself
 };
 
 // Reads ORVEX.CF of the configuration directory with the editor's version rules: a missing
@@ -20,9 +21,13 @@ struct LoadResult {
 // current product codes. statsResetTime becomes the current time when ORVEX.AX is missing.
 LoadResult loadEditorConfig(const std::string& configDirectory);
 
-// Trims the text fields the forms may leave with blanks, stamps version 1.21 and writes the
-// record through a temporary file. The system's error text on failure.
-std::optional<std::string> saveEditorConfig(const std::string& configDirectory, ConfigRecord record);
+// Trims the text fields the forms may leave with blanks, stamps version 1.21 and replaces
+// ORVEX.CF under its lock (config/config_file_lock.h). The fields the editor does not show are
+// taken from the file as it is then, so a save never moves back what orvtools or orvout wrote
+// while the editor was open: packResetCounter, msgidCounter, and statsResetTime unless the
+// editor set it itself (`keepStatsResetTime`). The system's error text on failure.
+std::optional<std::string> saveEditorConfig(const std::string& configDirectory, ConfigRecord record,
+                                            bool keepStatsResetTime = false);
 
 // The blank trimming applied before every save.
 void trimTextFields(ConfigRecord& record);

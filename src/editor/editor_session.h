@@ -20,6 +20,9 @@ struct EditorSession {
   std::string configDirectory;                     // empty or ending in '/'
   std::array<FidoAddress, 16> startAddresses{};    // the addresses as loaded
   bool addressesChanged = false;
+  // Set when the editor itself set ConfigRecord.statsResetTime (ORVEX.AX missing at start-up, or
+  // the area files read without it); otherwise the save keeps the value on disk, STAT's.
+  bool statsResetTimeSet = false;
   tui::Window* statusWindow = nullptr;             // the two help lines at the bottom
 };
 

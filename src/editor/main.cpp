@@ -12,9 +12,8 @@ namespace {
 
 class TerminalDisplay : public orv::editor::Display {
  public:
-  orv::tui::Screen* open(bool& tooSmall) override {
-    std::string problem;
-    screen_ = orv::tui::openTerminalScreen(tooSmall, problem);
+  orv::tui::Screen* open(std::string& problem) override {
+    screen_ = orv::tui::openTerminalScreen(problem);
     return screen_.get();
   }
   void close() override { screen_.reset(); }

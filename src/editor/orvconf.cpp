@@ -40,6 +40,7 @@ void loadConfiguration(EditorSession& session) {
   if (loaded.status == LoadStatus::ReadFailed) editorFatalError(session.desktop, 10, loaded.error);
   if (loaded.status == LoadStatus::OtherVersion) refuseOtherVersion(session);
   session.config = loaded.record;
+  session.statsResetTimeSet = loaded.statsResetTimeSet;
   session.startAddresses = session.config.addresses;
   session.addressesChanged = false;
 }
@@ -69,7 +70,7 @@ void askToSave(EditorSession& session) {
   session.statusWindow->clear();
   Answer answer = askYesNo(session, {"Save new configuration?"}, true, {9, 24, 14, 56});
   if (answer != Answer::Yes) return;
-  if (auto error = saveEditorConfig(session.configDirectory, session.config)) {
+  if (auto error = saveEditorConfig(session.configDirectory, session.config, session.statsResetTimeSet)) {
     editorFatalError(session.desktop, 10, *error);
   }
 }
@@ -89,11 +90,11 @@ int runOrvconf(const std::vector<std::string>& args, Display& display) {
   CommandLine options = parseCommandLine(args);
   if (!options.carryOn) return 0;
 
-  bool tooSmall = false;
-  Screen* screen = display.open(tooSmall);
+  // A terminal that cannot be used is no fault of the configuration: say why and stop.
+  std::string problem;
+  Screen* screen = display.open(problem);
   if (screen == nullptr) {
-    if (tooSmall) consoleErr("ORVCONF needs a screen of at least 80 columns and 25 lines.\n");
-    consoleOut(strprintf("Fatal Error!\n\n%s\n", fatalErrorMessage(1).c_str()));
+    consoleErr(problem + "\n");
     return 1;
   }
   int status = 0;

@@ -10,9 +10,8 @@ namespace orv::editor {
 class Display {
  public:
   virtual ~Display() = default;
-  // The screen, or nullptr when there is no usable display; `tooSmall` tells that a terminal
-  // exists but has fewer than 80 columns or 25 lines.
-  virtual tui::Screen* open(bool& tooSmall) = 0;
+  // The screen, or nullptr with the reason for the user when there is no usable display.
+  virtual tui::Screen* open(std::string& problem) = 0;
   // Gives the terminal back before the last lines are printed.
   virtual void close() = 0;
 };

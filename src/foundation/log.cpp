@@ -24,6 +24,9 @@ std::tm now() { return localTime(currentTime()); }
 
 int logFormat() { return config().logFormat; }
 
+// The year as people write it in a date: 91 for 1991, 26 for 2026 (tm_year counts from 1900).
+unsigned twoDigitYear(const std::tm& t) { return static_cast<unsigned>(t.tm_year) % 100u; }
+
 void writeLog(const std::string& text) {
   if (logFile.isOpen()) logFile.writeAll(text);  // errors while logging are not fatal
 }
@@ -32,7 +35,7 @@ void writeLog(const std::string& text) {
 
 std::string logDate() {
   std::tm t = now();
-  return strprintf("%2u-%s-%2u", static_cast<unsigned>(t.tm_mday), monthName(t.tm_mon), static_cast<unsigned>(t.tm_year));
+  return strprintf("%2u-%s-%02u", static_cast<unsigned>(t.tm_mday), monthName(t.tm_mon), twoDigitYear(t));
 }
 
 std::string logTime() {
@@ -52,7 +55,7 @@ std::string logStamp() {
 std::string logDayDate() {
   std::tm t = now();
   return strprintf("%s %02u %s %02u", weekdayName(t.tm_wday), static_cast<unsigned>(t.tm_mday), monthName(t.tm_mon),
-                   static_cast<unsigned>(t.tm_year));
+                   twoDigitYear(t));
 }
 
 bool logIsOpen() { return logFile.isOpen(); }

@@ -5,8 +5,8 @@
 #include "foundation/addresses.h"
 #include "foundation/bytes.h"
 #include "foundation/format.h"
+#include "foundation/msgid_serials.h"
 #include "foundation/startup.h"
-#include "platform/clock.h"
 
 namespace orv {
 
@@ -105,11 +105,10 @@ NewMessageFile createMessageFile(const std::string& directory) {
 NewMessageFile createMessageFile() { return createMessageFile(fieldText(config().netmailPath)); }
 
 std::string makeMsgidLine(const FidoAddress& origin) {
-  std::uint16_t taken = config().msgidCounter;
-  config().msgidCounter = static_cast<std::uint16_t>(taken + 1);
+  MsgidSerial serial = takeMsgidSerial();
   unsigned nodePart = origin.node % 4096u;
-  unsigned timePart = static_cast<unsigned>(static_cast<std::uint64_t>(currentTime()) & 0xFFFFu);
-  unsigned counterPart = taken % 16u;
+  unsigned timePart = serial.second & 0xFFFFu;
+  unsigned counterPart = serial.counter % 16u;
   std::string domain = zoneDomain(origin.zone);
   if (origin.point != 0)
     return strprintf("%s %u:%u/%u.%u%s %03x%04x%01x\r", kludge::msgid, unsigned{origin.zone}, unsigned{origin.net},

@@ -87,7 +87,7 @@ std::string netmailKludges(bool severalZones, const FidoAddress& destination, co
 // Writes them to the open message file; false when the write failed.
 bool writeNetmailKludges(bool severalZones, const FidoAddress& destination, const FidoAddress& origin, File& file);
 
-// The MSGID line of an origin address; takes the next value of ConfigRecord.msgidCounter.
+// The MSGID line of an origin address, with the next serial of the run (msgid_serials.h).
 std::string makeMsgidLine(const FidoAddress& origin);
 // "\x01PID: ORVEX 1.21\r"
 std::string makePidLine();

@@ -1,6 +1,7 @@
 #include "foundation/startup.h"
 
 #include "foundation/errors.h"
+#include "foundation/msgid_serials.h"
 #include "foundation/text.h"
 #include "platform/break_signal.h"
 #include "platform/environment.h"
@@ -9,9 +10,11 @@
 namespace orv {
 namespace {
 ConfigRecord loadedConfig;
+// The fields as loaded, to tell what the run changed.
+ConfigRecord asLoaded;
+bool sharedWithFile = false;
 std::string directory;
 bool zonesFlag = false;
-const char* const configFileName = "ORVEX.CF";
 
 // Trims a text field in place, as the loader does for the paths and the sysop's name.
 template <std::size_t N>
@@ -47,6 +50,9 @@ void loadConfig() {
   if (!file.readExact(bytes)) fatalError(ErrorCode::readFailed, configFileName);
   file.close();
   loadedConfig = decodeConfigRecord(bytes);
+  asLoaded = loadedConfig;
+  sharedWithFile = true;
+  resetMsgidSerials();
   trimField(loadedConfig.netmailPath);
   trimField(loadedConfig.inboundPath);
   trimField(loadedConfig.outboundPath);
@@ -55,14 +61,55 @@ void loadConfig() {
   trimField(loadedConfig.sysopName);
 }
 
-int saveConfig() {
-  stampCurrentVersion(loadedConfig);
-  auto bytes = encodeConfigRecord(loadedConfig);
-  switch (replaceFileAtomically(configFilePath(configFileName), bytes)) {
-    case ReplaceResult::Ok: return 0;
+void useConfigInMemory(const ConfigRecord& record) {
+  loadedConfig = record;
+  asLoaded = record;
+  sharedWithFile = false;
+  resetMsgidSerials();
+}
+
+bool configIsShared() { return sharedWithFile; }
+
+ConfigFileLock lockSharedConfig() {
+  ConfigFileLock lock = ConfigFileLock::acquire(directory);
+  if (lock.status() == ConfigFileLock::Status::Busy) fatalError(ErrorCode::lockFailed, configFileName);
+  if (lock.status() != ConfigFileLock::Status::Locked) fatalError(ErrorCode::openFailed, configFileName);
+  return lock;
+}
+
+ConfigRecord readSharedConfig(const ConfigFileLock& lock) {
+  ConfigRecord record;
+  switch (lock.readRecord(record)) {
+    case ConfigFileLock::ReadStatus::Ok: break;
+    case ConfigFileLock::ReadStatus::Missing: fatalError(ErrorCode::configNotFound, configFileName);
+    case ConfigFileLock::ReadStatus::OpenFailed: fatalError(ErrorCode::openFailed, configFileName);
+    case ConfigFileLock::ReadStatus::Short: fatalError(ErrorCode::readFailed, configFileName);
+  }
+  return record;
+}
+
+void writeSharedConfig(const ConfigFileLock& lock, ConfigRecord record) {
+  stampCurrentVersion(record);
+  switch (lock.writeRecord(record)) {
+    case ReplaceResult::Ok: return;
     case ReplaceResult::CreateFailed: fatalError(ErrorCode::openFailed, configFileName);
     case ReplaceResult::WriteFailed: fatalError(ErrorCode::writeFailed, configFileName);
   }
+}
+
+int saveConfig() {
+  if (!sharedWithFile) return 0;
+  bool statsChanged = loadedConfig.statsResetTime != asLoaded.statsResetTime;
+  bool packChanged = loadedConfig.packResetCounter != asLoaded.packResetCounter;
+  if (!statsChanged && !packChanged && !hasUnusedMsgidSerials()) return 0;
+  ConfigFileLock lock = lockSharedConfig();
+  ConfigRecord onDisk = readSharedConfig(lock);
+  bool changed = returnUnusedMsgidSerials(lock, onDisk);
+  if (statsChanged) onDisk.statsResetTime = loadedConfig.statsResetTime;
+  if (packChanged) onDisk.packResetCounter = loadedConfig.packResetCounter;
+  if (changed || statsChanged || packChanged) writeSharedConfig(lock, onDisk);
+  asLoaded.statsResetTime = loadedConfig.statsResetTime;
+  asLoaded.packResetCounter = loadedConfig.packResetCounter;
   return 0;
 }
 

@@ -3,6 +3,7 @@
 // ConfigRecord, the several-zones flag, and the start-up and write-back of ORVEX.CF.
 #include <string>
 
+#include "config/config_file_lock.h"
 #include "config/config_record.h"
 
 namespace orv {
@@ -18,10 +19,28 @@ void setSeveralZones(bool several);
 
 // Sets the configuration directory from ORVEX and installs the Ctrl-C handler.
 void prepareEnvironment();
-// Reads ORVEX.CF into config(); fatal (244, 247, 248) when it is missing or short.
+// Reads ORVEX.CF into config(); fatal (244, 247, 248) when it is missing or short. From now on
+// the record is shared with the file: MSGID counter values are reserved in it as they are taken.
 void loadConfig();
-// Writes config() back as version 1.21 through a temporary file and a rename; returns 0.
+// Uses a record that no file backs (a test's): MSGID serials are counted in memory and
+// saveConfig writes nothing.
+void useConfigInMemory(const ConfigRecord& record);
+bool configIsShared();
+
+// The end-of-run write-back. Under the ORVEX.CF lock it reads the record as it is on disk now,
+// applies only what this run changed (statsResetTime when STAT set it, packResetCounter when
+// PACK cleared it, and the MSGID counter values it took: see msgid_serials.h), stamps version
+// 1.21 and replaces the file; a run that changed nothing leaves the file alone. Other fields
+// changed in config() are not written. Fatal: 242 when the lock stays taken for 15 seconds,
+// 244/247/248 when the file is gone or unreadable, 247/249 when it cannot be replaced. Returns 0.
 int saveConfig();
+
+// The locked steps the write-back is made of, with the fatal errors above, for the other
+// writers of ORVEX.CF in orvtools and orvout.
+ConfigFileLock lockSharedConfig();
+ConfigRecord readSharedConfig(const ConfigFileLock& lock);
+// Stamps version 1.21 and replaces ORVEX.CF.
+void writeSharedConfig(const ConfigFileLock& lock, ConfigRecord record);
 
 // The break flag: set by Ctrl-C, polled by the loops of the commands.
 bool breakRequested();

@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
@@ -408,6 +409,19 @@ bool File::tryLockByte(std::uint64_t offset) {
 }
 
 bool File::unlockByte(std::uint64_t offset) { return fd_ >= 0 && setByteLock(fd_, offset, F_UNLCK); }
+
+bool File::tryLockWhole() {
+  if (fd_ < 0) return false;
+  if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+  error_ = errno;
+  return false;
+}
+
+void File::takeOwnerOf(const std::string& path) {
+  struct stat like {};
+  if (fd_ < 0 || geteuid() != 0 || stat(resolvePath(path).c_str(), &like) != 0) return;
+  if (fchown(fd_, like.st_uid, like.st_gid) != 0) error_ = errno;  // the file stays usable by root
+}
 
 File createFreshFile(const std::string& path) {
   std::string resolved = resolvePath(path);

@@ -116,6 +116,12 @@ class File {
   // or locking failed; errorNumber() then tells which.
   bool tryLockByte(std::uint64_t offset);
   bool unlockByte(std::uint64_t offset);
+  // An exclusive lock of the whole file (flock), non-blocking; a read-only file can take it too.
+  // It lasts until the file is closed. errorNumber() tells why it failed (EWOULDBLOCK: held).
+  bool tryLockWhole();
+  // When run as root, gives the file the owner and group of another file, so a file made beside
+  // the sysop's files stays usable by the user the programs normally run as.
+  void takeOwnerOf(const std::string& path);
 
  private:
   int fd_ = -1;

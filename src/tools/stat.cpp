@@ -56,7 +56,7 @@ StatOptions parseStatSwitches(const std::vector<std::string>& arguments) {
     switch (parseSwitch("CEFGKBRN?", upperCased(argument), &value)) {
       case 'C': options.plain = true; break;
       case 'E': options.showEmpty = true; break;
-      case 'F': options.reportPath = value; break;
+      case 'F': options.reportPath = typedSwitchValue(argument); break;
       case 'G':
         if (value.size() > maxGroupLetters) {
           consoleOut(strprintf("  At most %zu groups can be listed with /G\n", maxGroupLetters));

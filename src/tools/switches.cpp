@@ -13,6 +13,10 @@ char parseSwitch(const std::string& accepted, const std::string& argument, std::
   return letter;
 }
 
+std::string typedSwitchValue(const std::string& typedArgument) {
+  return typedArgument.size() > 2 ? trimmed(typedArgument.substr(2)) : std::string();
+}
+
 }  // namespace orv
 
 namespace orv {

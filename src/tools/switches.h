@@ -7,6 +7,9 @@ namespace orv {
 // Returns the switch letter when argument is a switch whose letter is in `accepted`, else 0.
 // When value is given it is set to the text behind the letter, trimmed (empty when none).
 char parseSwitch(const std::string& accepted, const std::string& argument, std::string* value = nullptr);
+// The value of a switch as the user typed it, before the upper-casing: a path keeps its case, so
+// a new file gets the name typed and an existing one is still found whatever its case.
+std::string typedSwitchValue(const std::string& typedArgument);
 
 }  // namespace orv
 

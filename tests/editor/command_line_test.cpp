@@ -47,15 +47,15 @@ TEST(OrvconfCommandLine, HelpAndInvalidArgumentsEndWithStatusZero) {
   }
 }
 
-TEST(OrvconfDisplay, NoUsableDisplayIsFatalErrorOne) {
-  for (bool tooSmall : {false, true}) {
-    tui::VirtualScreen screen;
-    VirtualDisplay display(screen, false, tooSmall);
-    ConsoleCapture capture;
-    EXPECT_EQ(runOrvconf({}, display), 1);
-    EXPECT_EQ(capture.out(), "Fatal Error!\n\nDelete the configuration files and start again!\n");
-    EXPECT_EQ(capture.err(), tooSmall ? "ORVCONF needs a screen of at least 80 columns and 25 lines.\n" : "");
-  }
+TEST(OrvconfDisplay, NoUsableDisplaySaysWhyAndEndsWithStatusOne) {
+  OrvconfBench bench;
+  tui::VirtualScreen screen;
+  VirtualDisplay display(screen, false, "ORVCONF needs a terminal: its input and output are not one.");
+  ConsoleCapture capture;
+  EXPECT_EQ(runOrvconf({}, display), 1);
+  EXPECT_EQ(capture.out(), "");  // no advice to delete a configuration that is not at fault
+  EXPECT_EQ(capture.err(), "ORVCONF needs a terminal: its input and output are not one.\n");
+  EXPECT_FALSE(bench.dir.exists("ORVEX.CF"));
 }
 
 TEST(OrvconfDisplay, CursorHiddenWhileRunningAndGivenBackAtTheEnd) {

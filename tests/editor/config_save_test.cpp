@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "config/config_record.h"
+#include "editor/config_file.h"
 #include "orvconf_bench.h"
 #include "fresh_file.h"
 #include "screen_text.h"
@@ -185,6 +186,30 @@ TEST(OrvconfSave, TextFieldsAreTrimmedAndTheRestCarried) {
   EXPECT_EQ(text(saved.unpackers[7]), " Unknown ");
   EXPECT_EQ(text(saved.defaultOrigin), " origin ");
   EXPECT_EQ(text(saved.autoAddedLog), "AUTO.LOG");
+}
+
+// The fields the editor does not show come from the file as it is when the user saves: what
+// orvtools or orvout wrote while the editor was open stays. A statistics period the editor
+// started itself (no ORVEX.AX) is the editor's to save.
+TEST(OrvconfSave, FieldsTheEditorDoesNotShowAreTakenFromTheFileAtSaveTime) {
+  for (bool areaIndexExists : {true, false}) {
+    OrvconfBench bench;
+    if (areaIndexExists) bench.dir.writeFile("ORVEX.AX", std::string());
+    bench.dir.writeFile("ORVEX.CF", sampleFile(1, 21));
+    LoadResult loaded = loadEditorConfig(bench.dir.path() + "/");
+    ASSERT_EQ(loaded.status, LoadStatus::Loaded);
+    std::strcpy(loaded.record.sysopName.data(), "New Sysop");  // the user's edit
+    ConfigRecord meanwhile = decodeConfigRecord(sampleFile(1, 21));  // STAT, PACK and MSGIDs ran
+    meanwhile.statsResetTime = 999999;
+    meanwhile.packResetCounter = 0;
+    meanwhile.msgidCounter = 4800;
+    bench.dir.writeFile("ORVEX.CF", encodeConfigRecord(meanwhile));
+    EXPECT_EQ(saveEditorConfig(bench.dir.path() + "/", loaded.record, loaded.statsResetTimeSet), std::nullopt);
+    ConfigRecord expected = meanwhile;
+    std::strcpy(expected.sysopName.data(), "New Sysop");
+    if (!areaIndexExists) expected.statsResetTime = static_cast<uint32_t>(kPinnedNow);
+    EXPECT_EQ(bench.dir.readBytes("ORVEX.CF"), encodeConfigRecord(expected)) << areaIndexExists;
+  }
 }
 
 TEST(OrvconfSave, AFailedWriteIsAFileErrorAndLeavesTheOldFile) {

@@ -17,10 +17,11 @@ inline constexpr std::time_t kPinnedNow = 1700000000;
 
 class VirtualDisplay : public Display {
  public:
-  explicit VirtualDisplay(tui::VirtualScreen& screen, bool usable = true, bool tooSmall = false)
-      : screen_(screen), usable_(usable), tooSmall_(tooSmall) {}
-  tui::Screen* open(bool& tooSmall) override {
-    tooSmall = tooSmall_;
+  // A display that is not usable gives `problem` as its reason.
+  explicit VirtualDisplay(tui::VirtualScreen& screen, bool usable = true, std::string problem = {})
+      : screen_(screen), usable_(usable), problem_(std::move(problem)) {}
+  tui::Screen* open(std::string& problem) override {
+    if (!usable_) problem = problem_;
     return usable_ ? &screen_ : nullptr;
   }
   void close() override { closed = true; }
@@ -28,7 +29,8 @@ class VirtualDisplay : public Display {
 
  private:
   tui::VirtualScreen& screen_;
-  bool usable_, tooSmall_;
+  bool usable_;
+  std::string problem_;
 };
 
 struct OrvconfRun {

@@ -155,10 +155,34 @@ TEST_F(LogTest, DateAndTimeTexts) {
   EXPECT_EQ(logTime(), "17:43:36");
   EXPECT_EQ(logStamp(), "10 Dec 17:43:36");
   EXPECT_EQ(logDayDate(), "Tue 10 Dec 91");
+  // The year keeps two digits after 1999.
   pinClock(946771200);  // Sun 2 Jan 2000 00:00:00
-  EXPECT_EQ(logDate(), " 2-Jan-100");
-  EXPECT_EQ(logDayDate(), "Sun 02 Jan 100");
+  EXPECT_EQ(logDate(), " 2-Jan-00");
+  EXPECT_EQ(logDayDate(), "Sun 02 Jan 00");
   EXPECT_EQ(logStamp(), "02 Jan 00:00:00");
+  pinClock(1109923750);  // Fri 4 Mar 2005 08:09:10
+  EXPECT_EQ(logDate(), " 4-Mar-05");
+  EXPECT_EQ(logDayDate(), "Fri 04 Mar 05");
+}
+
+TEST_F(LogTest, BeginLinesOfARunIn2026) {
+  constexpr std::time_t twelveDec2026 = 1797097416;  // Sat 12 Dec 2026 17:43:36
+  struct Case {
+    int format;
+    std::string begin;
+  } cases[] = {
+      {0, fileHeader + "ORVTOOLS; STAT  [1.21]  run on 12-Dec-26 at 17:43:36\n"},
+      {2, "\n----------  Sat 12 Dec 26, ORVTOOLS; STAT   [1.21]\n"},
+      {3, "\n+ ORVE 12 Dec 17:43:36 begin, ORVTOOLS; STAT  [1.21]\n"},
+  };
+  for (const auto& c : cases) {
+    removeFile(dir.file("orvex.log"));
+    config().logFormat = static_cast<std::uint8_t>(c.format);
+    pinClock(twelveDec2026);
+    openLog("ORVTOOLS; STAT");
+    EXPECT_EQ(logText(), c.begin) << c.format;
+    closeLog();
+  }
 }
 
 TEST_F(LogTest, TheCountrysTimeSeparatorIsTakenWhenTheLogOpens) {

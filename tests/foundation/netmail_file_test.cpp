@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "foundation/bytes.h"
 #include "foundation/netmail_file.h"
 #include "foundation/startup.h"
@@ -14,7 +16,7 @@ constexpr std::time_t tenDec1991 = 692387016;  // Tue 10 Dec 1991 17:43:36, low 
 class NetmailFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    config() = freshConfigRecord(false);
+    useConfigInMemory(freshConfigRecord(false));
     pinClock(tenDec1991);
   }
   void TearDown() override { pinClock(std::nullopt); }
@@ -99,16 +101,30 @@ TEST_F(NetmailFileTest, KludgesFromAPointInAnotherZone) {
             "\x01PID: ORVEX 1.21\r");
 }
 
-TEST_F(NetmailFileTest, MsgidSerialsDifferInTheSameSecondAndRepeatAfterSixteen) {
+// Sixteen serials share a second; the seventeenth moves the time part on rather than repeat one.
+TEST_F(NetmailFileTest, MsgidSerialsOfOneSecondMoveTheTimePartOnAfterSixteen) {
   config().msgidCounter = 65534;
   std::vector<std::string> lines;
-  for (int i = 0; i < 17; ++i) lines.push_back(makeMsgidLine({2, 280, 100, 0}));
+  for (int i = 0; i < 33; ++i) lines.push_back(makeMsgidLine({2, 280, 100, 0}));
   EXPECT_EQ(lines[0], "\x01MSGID: 2:280/100@FidoNet 064fcc8e\r");
   EXPECT_EQ(lines[1], "\x01MSGID: 2:280/100@FidoNet 064fcc8f\r");
   EXPECT_EQ(lines[2], "\x01MSGID: 2:280/100@FidoNet 064fcc80\r");  // the counter wrapped to 0
-  EXPECT_EQ(lines[16], lines[0]);
-  for (int i = 1; i < 16; ++i) EXPECT_NE(lines[i], lines[0]) << i;
-  EXPECT_EQ(config().msgidCounter, 15);
+  EXPECT_EQ(lines[15], "\x01MSGID: 2:280/100@FidoNet 064fcc8d\r");
+  EXPECT_EQ(lines[16], "\x01MSGID: 2:280/100@FidoNet 064fcc9e\r");
+  EXPECT_EQ(lines[32], "\x01MSGID: 2:280/100@FidoNet 064fccae\r");
+  EXPECT_EQ(config().msgidCounter, 31);
+  // A later second starts afresh with the real time; a counter set back moves the time part on.
+  pinClock(tenDec1991 + 5);
+  EXPECT_EQ(makeMsgidLine({2, 280, 100, 0}), "\x01MSGID: 2:280/100@FidoNet 064fccdf\r");
+  config().msgidCounter = 0x1f;
+  EXPECT_EQ(makeMsgidLine({2, 280, 100, 0}), "\x01MSGID: 2:280/100@FidoNet 064fccef\r");
+}
+
+TEST_F(NetmailFileTest, AThousandMsgidsInOneSecondAreDistinct) {
+  std::set<std::string> serials;
+  for (int i = 0; i < 1000; ++i) serials.insert(makeMsgidLine({2, 280, 100, 0}));
+  EXPECT_EQ(serials.size(), 1000u);
+  EXPECT_EQ(config().msgidCounter, 1000);
 }
 
 TEST_F(NetmailFileTest, KludgesGoIntoTheMessageFile) {

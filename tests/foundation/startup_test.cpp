@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "foundation/bytes.h"
@@ -213,13 +214,54 @@ TEST_F(StartupTest, SaveStampsTheVersionAndWritesTheWholeRecord) {
   OrvexVariable orvex(dir.file("cfg").c_str());
   prepareEnvironment();
   loadConfig();
-  config().msgidCounter = 77;
+  config().statsResetTime = 77;
   EXPECT_EQ(saveConfig(), 0);
   ConfigRecord expected = record;
   expected.versionMajor = 1;
   expected.versionMinor = 21;
-  expected.msgidCounter = 77;
+  expected.statsResetTime = 77;
   EXPECT_EQ(dir.readBytes("cfg/ORVEX.CF"), encodeConfigRecord(expected));
+}
+
+// Only the fields the run changed are written, onto the record as it is on disk at the end: what
+// another program wrote meanwhile stays, and so do the bytes the loader trimmed in memory.
+TEST_F(StartupTest, SaveAppliesOnlyTheRunsChangesToTheFileAsItIsNow) {
+  ConfigRecord record = freshConfigRecord(false);
+  setFieldText(record.netmailPath, " /fd/mail ");
+  record.statsResetTime = 1000;
+  record.packResetCounter = 9;
+  writeConfig(record);
+  OrvexVariable orvex(dir.file("cfg").c_str());
+  prepareEnvironment();
+  loadConfig();
+  ConfigRecord meanwhile = record;  // orvconf saved a new sysop name, STAT started a period
+  setFieldText(meanwhile.sysopName, "New Sysop");
+  meanwhile.statsResetTime = 2000;
+  writeConfig(meanwhile);
+  config().packResetCounter = 0;  // PACK
+  setFieldText(config().sysopName, "not written");
+  EXPECT_EQ(saveConfig(), 0);
+  ConfigRecord expected = meanwhile;
+  expected.packResetCounter = 0;
+  stampCurrentVersion(expected);
+  EXPECT_EQ(dir.readBytes("cfg/ORVEX.CF"), encodeConfigRecord(expected));
+}
+
+TEST_F(StartupTest, ARunThatChangedNothingLeavesTheFileAlone) {
+  ConfigRecord record = freshConfigRecord(false);
+  record.versionMinor = 5;
+  writeConfig(record);
+  OrvexVariable orvex(dir.file("cfg").c_str());
+  prepareEnvironment();
+  loadConfig();
+  struct stat before {};
+  ASSERT_EQ(stat(dir.file("cfg/ORVEX.CF").c_str(), &before), 0);
+  config().msgidCounter = 5;  // set by hand, not taken by a MSGID: not the run's change
+  EXPECT_EQ(saveConfig(), 0);
+  struct stat after {};
+  ASSERT_EQ(stat(dir.file("cfg/ORVEX.CF").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(dir.readBytes("cfg/ORVEX.CF"), encodeConfigRecord(record));
 }
 
 TEST_F(StartupTest, AFailedWriteIsFatal249AndKeepsTheOldFile) {
@@ -228,7 +270,7 @@ TEST_F(StartupTest, AFailedWriteIsFatal249AndKeepsTheOldFile) {
   prepareEnvironment();
   loadConfig();
   auto before = dir.readFile("cfg/ORVEX.CF");
-  config().msgidCounter = 5;
+  config().statsResetTime = 5;
   sighandler_t previous = signal(SIGXFSZ, SIG_IGN);
   rlimit saved{};
   getrlimit(RLIMIT_FSIZE, &saved);
@@ -241,7 +283,10 @@ TEST_F(StartupTest, AFailedWriteIsFatal249AndKeepsTheOldFile) {
   EXPECT_EQ(status, 249);
   EXPECT_EQ(screen, errorScreen("Error writing this file ->", "ORVEX.CF"));
   EXPECT_EQ(dir.readFile("cfg/ORVEX.CF"), before);
-  EXPECT_EQ(findFiles(dir.file("cfg/*")).size(), 1u);
+  auto files = findFiles(dir.file("cfg/*"));  // no temporary file left behind
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files[0].name, "ORVEX.CF");
+  EXPECT_EQ(files[1].name, "ORVEX.CF.LCK");
 }
 
 TEST_F(StartupTest, AFileThatCannotBeCreatedIsFatal247) {
@@ -249,6 +294,7 @@ TEST_F(StartupTest, AFileThatCannotBeCreatedIsFatal247) {
   OrvexVariable orvex(dir.file("cfg").c_str());
   prepareEnvironment();
   loadConfig();
+  config().statsResetTime = 5;
   removeFile(dir.file("cfg/ORVEX.CF"));
   rmdir(dir.file("cfg").c_str());
   auto [status, screen] = expectExit([] { saveConfig(); });

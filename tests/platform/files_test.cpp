@@ -173,6 +173,23 @@ TEST(ReplaceFileAtomically, ReplacesWholeAndKeepsTheModes) {
   EXPECT_EQ(findFiles(dir.file("*")).size(), 1u);  // no temporary file left behind
 }
 
+// Run as root, a replacement must not leave the BBS user a file it can no longer write.
+TEST(ReplaceFileAtomically, RunAsRootKeepsTheOwnerAndGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root";
+  TempDir dir;
+  dir.writeFile("ORVEX.AX", "old contents");
+  ASSERT_EQ(chown(dir.file("ORVEX.AX").c_str(), 4321, 4322), 0);
+  chmod(dir.file("ORVEX.AX").c_str(), 0660);
+  std::vector<std::uint8_t> bytes{1, 2, 3};
+  EXPECT_EQ(replaceFileAtomically(dir.file("ORVEX.AX"), bytes), ReplaceResult::Ok);
+  struct stat info {};
+  ASSERT_EQ(stat(dir.file("ORVEX.AX").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 4321u);
+  EXPECT_EQ(info.st_gid, 4322u);
+  EXPECT_EQ(info.st_mode & 07777, 0660u);
+  EXPECT_EQ(dir.readBytes("ORVEX.AX"), bytes);
+}
+
 TEST(ReplaceFileAtomically, AShortWriteLeavesTheOldFileWhole) {
   TempDir dir;
   dir.writeFile("ORVEX.CF", "old contents");

@@ -128,7 +128,7 @@ int fakeIndex(const CommandContext& c) { calls.push_back(describe("INDEX", c)); 
 int fakeLink(const CommandContext& c) { calls.push_back(describe("LINK", c)); return 0; }
 int fakeKill(const CommandContext& c) {
   calls.push_back(describe("KILL", c));
-  config().msgidCounter = 4321;  // what a command changes is written back
+  config().statsResetTime = 4321;  // what a command changes is written back
   return 0;
 }
 int fakePack(const CommandContext& c) { calls.push_back(describe("PACK", c)); return 0; }
@@ -137,21 +137,25 @@ int fakeSort(const CommandContext& c) { calls.push_back(describe("SORT", c)); re
 int fakeImport(const CommandContext& c) {
   calls.push_back(describe("IMPORT", c));
   if (!c.switches.empty()) {
+    config().statsResetTime = 1;
     printNoParameters("IMPORT");
     throw ProgramExit{0};
   }
   return 0;
 }
 int fakeStat(const CommandContext& c) {
+  config().statsResetTime = 1;  // lost: an early end writes nothing back
   calls.push_back(describe("STAT", c));
   consoleOut("  Bad switch\n");
   throw ProgramExit{243};
 }
 int fakePost(const CommandContext& c) {
+  config().statsResetTime = 1;  // lost: an early end writes nothing back
   calls.push_back(describe("POST", c));
   fatalError(ErrorCode::fileNotFound, "/HOME/JOE/NEWS.TXT");
 }
 int fakeSend(const CommandContext& c) {
+  config().statsResetTime = 1;  // lost: an early end writes nothing back
   calls.push_back(describe("SEND", c));
   throw std::bad_alloc();
 }
@@ -188,9 +192,9 @@ TEST(Orvtools, ChainsFollowUpCommandsWithoutSwitches) {
     int status = orvtoolsMain(argv, fakes);
     EXPECT_EQ(status, 0) << c.args[0];
     EXPECT_EQ(calls, c.calls) << c.args[0];
-    ConfigRecord written = system.readConfig();
-    EXPECT_EQ(written.versionMajor, 1) << c.args[0];
-    EXPECT_EQ(written.versionMinor, 21) << c.args[0];
+    ConfigRecord written = system.readConfig();  // nothing changed: the file is left alone
+    EXPECT_EQ(written.versionMajor, 2) << c.args[0];
+    EXPECT_EQ(written.versionMinor, 19) << c.args[0];
   }
 }
 
@@ -202,7 +206,7 @@ TEST(Orvtools, WritesBackWhatTheCommandChanged) {
   ConsoleCapture capture;
   EXPECT_EQ(orvtoolsMain({"orvtools", "KILL"}, fakes), 0);
   ConfigRecord expected = system.config;
-  expected.msgidCounter = 4321;
+  expected.statsResetTime = 4321;
   stampCurrentVersion(expected);
   EXPECT_EQ(system.dir.readBytes("config/ORVEX.CF"), encodeConfigRecord(expected));
   EXPECT_EQ(capture.err(), banner);

@@ -85,7 +85,7 @@ TEST_F(NolinkTest, TheReportGoesToTheLog) {
   std::string rule(69, '\xC4');
   EXPECT_EQ(system.dir.readFile("config/orvex.log"),
             " \n" + std::string(25, '\xCD') + "\xB5 ORVEX Log File \xC6" + std::string(26, '\xCD') + "\n\n" +
-                "ORVTOOLS; NOLINK  [1.21]  run on 12-Dec-125 at 16:00:00\n" + reportPassthrough + " \n" + rule +
+                "ORVTOOLS; NOLINK  [1.21]  run on 12-Dec-25 at 16:00:00\n" + reportPassthrough + " \n" + rule +
                 "\n \n");
 }
 

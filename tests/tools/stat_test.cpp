@@ -112,7 +112,7 @@ TEST_F(StatTest, TheLogHoldsOnlyTheBeginAndEndLines) {
   ASSERT_EQ(system.orvtools({"STAT", "/C"}).status, 0);
   EXPECT_EQ(system.dir.readFile("config/orvex.log"),
             " \n" + std::string(25, '\xCD') + "\xB5 ORVEX Log File \xC6" + std::string(26, '\xCD') + "\n\n" +
-                "ORVTOOLS; STAT  [1.21]  run on  3-Dec-126 at 17:43:37\n \n" + std::string(69, '\xC4') + "\n \n");
+                "ORVTOOLS; STAT  [1.21]  run on  3-Dec-26 at 17:43:37\n \n" + std::string(69, '\xC4') + "\n \n");
 }
 
 TEST_F(StatTest, NoMessagesAnywhereGivesNone) {
@@ -257,8 +257,12 @@ TEST_F(StatTest, ReportFileNamedOnTheCommandLine) {
   build.write();
   system.dir.makeDirectory("reports");
   system.dir.writeFile("reports/echo.log", "x\n");
+  // An existing file is found whatever the case typed; a new one gets the name as typed.
   ASSERT_EQ(system.orvtools({"STAT", "/C", "/K", "/f" + system.dir.path() + "/REPORTS/ECHO.LOG"}).status, 0);
+  ASSERT_EQ(system.orvtools({"STAT", "/C", "/K", "/F" + system.dir.path() + "/Reports/weekly.txt"}).status, 0);
   EXPECT_EQ(system.dir.readFile("reports/echo.log"), "x\n" + plainReport(exampleLines, exampleTotals, false));
+  EXPECT_EQ(system.dir.readFile("reports/weekly.txt"), plainReport(exampleLines, exampleTotals));
+  EXPECT_FALSE(system.dir.exists("reports/WEEKLY.TXT"));
   EXPECT_FALSE(system.dir.exists("config/ECHOSTAT.LOG"));
 }
 
@@ -309,14 +313,14 @@ TEST_F(StatTest, FilesThatCannotBeOpenedAreFatal) {
   RunResult run = system.orvtools({"STAT", "/F" + system.dir.file("a-directory")});
   EXPECT_EQ(run.status, 247);
   EXPECT_EQ(run.out, "\n\n\n   *** ERROR ***    Error opening this file ->\n                    " +
-                         upperCased(system.dir.file("a-directory")) + "\n");
+                         system.dir.file("a-directory") + "\n");
   EXPECT_EQ(indexFile(), indexBefore);
 
   // A report that cannot be written whole is fatal before any counter is cleared.
   auto configBefore = system.dir.readFile("config/ORVEX.CF");
   run = system.orvtools({"STAT", "/F/dev/full"});
   EXPECT_EQ(run.status, 249);
-  EXPECT_EQ(run.out, "\n\n\n   *** ERROR ***    Error writing this file ->\n                    /DEV/FULL\n");
+  EXPECT_EQ(run.out, "\n\n\n   *** ERROR ***    Error writing this file ->\n                    /dev/full\n");
   EXPECT_EQ(indexFile(), indexBefore);
   EXPECT_EQ(system.dir.readFile("config/ORVEX.CF"), configBefore);
 
