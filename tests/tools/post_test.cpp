@@ -112,6 +112,7 @@ TEST_F(PostTest, TheAreasOwnAddressAndNamesFromTheSwitches) {
   for (const Case& c : cases) {
     writeHudsonBase(system.baseDir(), existing);
     system.writeConfig();
+    removeFile(system.dir.file("config/ORVEX.CF.LCK"));  // the MSGID clock starts afresh
     std::vector<std::string> args{"POST", postFile("Text\r")};
     args.insert(args.end(), c.switches.begin(), c.switches.end());
     RunResult run = system.orvtools(args);

@@ -96,7 +96,9 @@ TEST_F(SendTest, SwitchesGoIntoAttributesAndTheFlagsLine) {
     for (const DirEntry& entry : findFiles(system.netmailDir() + "/*")) removeFile(entry.path);
     std::vector<std::string> args{"SEND", "/A2:250/10"};
     args.insert(args.end(), c.switches.begin(), c.switches.end());
-    system.writeConfig();  // the MSGID counter starts from 0 each time
+    // The MSGID counter and clock start afresh each time.
+    system.writeConfig();
+    removeFile(system.dir.file("config/ORVEX.CF.LCK"));
     RunResult run = system.orvtools(args);
     EXPECT_EQ(run.status, 0);
     bool withFile = c.switches[0] == file;
