@@ -240,7 +240,7 @@ TEST_F(PackCrash, AStaleSwapIsDroppedAndThePostedMessageKept) {
     fields.board = 2;
     fields.whoTo.setText("All");
     fields.subject.setText("Posted after the failed pack");
-    appendMessage(base, "Still here\r", fields, AppendLocking::wholeAppend);
+    appendMessage(base, "Still here\r", fields);
   }
   Files posted = snapshot();
 
