@@ -1,11 +1,13 @@
 #include "editor/main_menu.h"
 
 #include "editor/area_manager.h"
+#include "editor/areas_bbs_import.h"
 #include "editor/dialogs.h"
 #include "editor/fatal.h"
 #include "editor/general_forms.h"
 #include "editor/node_manager.h"
 #include "editor/pack_routing.h"
+#include "editor/reports.h"
 #include "tui/menu.h"
 
 namespace orv::editor {
@@ -83,7 +85,12 @@ void runImportExportMenu(EditorSession& session) {
               {"Create Areas.Bbs file", 'C', "Create an Areas.Bbs type file"},
               {"export Groups list", 'G', "Export echos configuration according to group"},
               {"export Nodes config", 'N', "Export node configuration"}},
-             [](int) { return std::function<void()>(); });
+             [&session](int index) -> std::function<void()> {
+               static constexpr void (*actions[])(EditorSession&) = {runAreasBbsImport, runEchoAreaReport,
+                                                                     runAreasBbsExport, runGroupReport, runNodeReport};
+               auto action = actions[index];
+               return [&session, action] { action(session); };
+             });
   runSubMenu(session, menu);
 }
 
