@@ -62,10 +62,11 @@ std::optional<std::uint8_t> askNewBoard(EditorSession& session) {
   }
 }
 
-// "Input new area name": the name in upper case, or nothing on Esc or an empty answer.
+// "Input new area name": the name in upper case, or nothing on Esc or an empty answer. The box
+// is wider than the board's, so that the 40 characters of a name fit.
 std::optional<std::string> askNewName(EditorSession& session) {
   std::string answer;
-  if (!askInWindow(session, 10, 20, 15, 60, "Input new area name", "!U!" + std::string(kMaxAreaName, '?'), answer)) {
+  if (!askInWindow(session, 10, 15, 15, 65, "Input new area name", "!U!" + std::string(kMaxAreaName, '?'), answer)) {
     return std::nullopt;
   }
   answer = upperCased(trimmed(answer));
