@@ -4,6 +4,7 @@
 #include "foundation/bytes.h"
 #include "foundation/text.h"
 #include "manager_bench.h"
+#include "platform/environment.h"
 #include "screen_text.h"
 
 namespace orv::editor {
@@ -228,6 +229,45 @@ TEST(AreasBbsLines, TheOriginLineIsFoundAmongTheLeadingLinesOnly) {
     }
     EXPECT_EQ(names, c.names) << c.file;
   }
+}
+
+}  // namespace
+}  // namespace orv::editor
+
+namespace orv::editor {
+namespace {
+
+// An AREAS.BBS written by Debian's crashmail (crashexport): two comment lines, an empty line and
+// "Default origin ! sysop" in front, message-area paths where the boards would stand.
+TEST(AreasBbsImport, AListWrittenByCrashexportComesInWhole) {
+  ManagerBench bench;
+  bench.system.dir.writeFile("crashmail.prefs",
+                             "SYSOP \"Joe Sysop\"\n"
+                             "AKA 2:250/20.0\n"
+                             "DOMAIN \"FidoNet\"\n"
+                             "NODE 2:250/1.0 \"\" \"\"\n"
+                             "NODE 2:250/2.0 \"\" \"\"\n"
+                             "NETMAIL \"NETMAIL\" 2:250/20.0 MSG \"/var/spool/ftn/netmail\"\n"
+                             "AREA \"BAD\" 2:250/20.0 MSG \"/var/spool/ftn/bad\"\n"
+                             "AREA \"FIDO.NEWS\" 2:250/20.0 MSG \"/var/spool/ftn/news\"\n"
+                             "EXPORT 2:250/2.0 2:251/5.0 2:250/1.0 2:250/2.1\n"
+                             "DESCRIPTION \"News\"\n"
+                             "AREA \"FIDO.PASS\" 2:250/20.0\n"
+                             "EXPORT 2:250/1.0 2:250/2.0\n"
+                             "AREA \"FIDO.JAM\" 2:250/20.0 JAM \"/var/spool/ftn/jam\"\n"
+                             "EXPORT 2:250/1.0\n");
+  ASSERT_EQ(runProgram({"crashexport", bench.system.dir.file("crashmail.prefs"), bench.system.dir.file("AREAS.BBS"),
+                        "AREASBBS"}),
+            0)
+      << "crashexport of Debian's crashmail package is needed";
+  ASSERT_NE(bench.system.dir.readFile("AREAS.BBS").find("Default origin ! Joe Sysop"), std::string::npos);
+  auto run = bench.run("{Timeout}ii" + bench.system.dir.file("AREAS.BBS") + "{Enter}{Snap}x{Esc}{Esc}n");
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(closingBox(run), counts(4, 4, 0, 0, 0));
+  const ConfigRecord& config = bench.build.config();
+  expectAreaFiles(bench, {imported(config, "BAD", 0), imported(config, "FIDO.JAM", 0, {"2:250/1"}),
+                          imported(config, "FIDO.NEWS", 0, {"2:250/1", "2:250/2", "2:250/2.1", "2:251/5"}),
+                          imported(config, "FIDO.PASS", 0, {"2:250/1", "2:250/2"})});
 }
 
 }  // namespace
