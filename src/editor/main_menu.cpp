@@ -22,8 +22,7 @@ struct Entry {
   const char* help;
 };
 
-// Adds the entries on consecutive rows. The entry at `leaveIndex` ends the menu; entries
-// without an action open the screens that later builds bring, and say so until then.
+// Adds the entries on consecutive rows. The entry at `leaveIndex` has no action: it ends the menu.
 void addEntries(EditorSession& session, Menu& menu, std::initializer_list<Entry> entries,
                 const std::function<std::function<void()>(int index)>& actionFor, int leaveIndex = -1) {
   int index = 0;
@@ -31,11 +30,7 @@ void addEntries(EditorSession& session, Menu& menu, std::initializer_list<Entry>
     MenuItem item{.row = index, .col = 1, .text = entry.text, .hotKey = entry.hotKey, .tag = index + 1};
     std::string help = entry.help;
     item.help = [&session, help] { showHelpLine(session, help); };
-    item.action = actionFor(index);
-    if (!item.action && index != leaveIndex) {
-      std::string name = entry.text;
-      item.action = [&session, name] { showNotAvailable(session, name); };
-    }
+    if (index != leaveIndex) item.action = actionFor(index);
     menu.addItem(std::move(item));
     ++index;
   }
