@@ -1,5 +1,7 @@
 #include "editor/main_menu.h"
 
+#include <new>
+
 #include "editor/area_manager.h"
 #include "editor/areas_bbs_import.h"
 #include "editor/dialogs.h"
@@ -84,7 +86,13 @@ void runImportExportMenu(EditorSession& session) {
                static constexpr void (*actions[])(EditorSession&) = {runAreasBbsImport, runEchoAreaReport,
                                                                      runAreasBbsExport, runGroupReport, runNodeReport};
                auto action = actions[index];
-               return [&session, action] { action(session); };
+               return [&session, action] {
+                 try {
+                   action(session);
+                 } catch (const std::bad_alloc&) {
+                   editorFatalError(session.desktop, 3);
+                 }
+               };
              });
   runSubMenu(session, menu);
 }
