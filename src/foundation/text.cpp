@@ -5,10 +5,6 @@
 
 namespace orv {
 
-bool isWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 std::string upperCased(std::string_view text) {
   std::string result(text);
   for (char& c : result) c = upperAscii(c);

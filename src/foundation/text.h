@@ -7,10 +7,11 @@
 
 namespace orv {
 
-// Space, tab, line feed, vertical tab, form feed, carriage return.
-bool isWhite(char c);
+// Space, tab, line feed, vertical tab, form feed, carriage return. Inline, as both are used
+// per character of passes over whole header files.
+inline bool isWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 // ASCII a-z folded onto A-Z; bytes from 128 on stay as they are.
-char upperAscii(char c);
+inline char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 std::string upperCased(std::string_view text);
 bool equalsNoCase(std::string_view a, std::string_view b);
 

@@ -1,7 +1,11 @@
 #include "msgbase/index_files.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "foundation/errors.h"
 #include "msgbase/record_stream.h"
+#include "msgbase/unchanged_file_output.h"
 
 namespace orv {
 namespace {
@@ -21,47 +25,55 @@ ToIndexEntry toIndexFor(const MessageHeader& header) {
   return entry;
 }
 
+IndexRebuild writeIndexFiles(const std::string& headerPath, BaseSwap& swap, bool onlyWhenChanged,
+                             const std::function<void(const MessageHeader&)>& eachHeader) {
+  File headers = File::open(headerPath, File::Mode::Read);
+  if (!headers.isOpen()) fatalError(ErrorCode::openFailed, fileNameOf(headerPath));
+  UnchangedFileOutput info(swap, infoFileName, !onlyWhenChanged);
+  UnchangedFileOutput index(swap, indexFileName, !onlyWhenChanged);
+  UnchangedFileOutput toIndex(swap, toIndexFileName, !onlyWhenChanged);
+
+  MessageBaseInfo counters;
+  counters.lowMsg = 1;
+  IndexRebuild rebuild;
+  BufferedInput headerInput(headers, fileNameOf(headerPath));
+  MessageHeader header;
+  while (headerInput.readRecord(header)) {
+    // Boards outside 1 to 200 have no counter; such headers are indexed but not counted.
+    if (!header.isDeleted() && header.board >= 1 && header.board <= maxBoards) {
+      ++counters.activeMsgs[header.board - 1];
+      ++counters.totalActive;
+    }
+    if (header.msgNum < counters.lowMsg) counters.lowMsg = header.msgNum;
+    if (header.msgNum > counters.highMsg) counters.highMsg = header.msgNum;
+    index.writeRecord(MessageIndexEntry{
+        header.isDeleted() ? MessageIndexEntry::deletedNumber : static_cast<std::int16_t>(header.msgNum), header.board});
+    toIndex.writeRecord(toIndexFor(header));
+    if (eachHeader) eachHeader(header);
+    ++rebuild.count;
+  }
+  info.writeRecord(counters);
+  UnchangedFileOutput* outputs[] = {&info, &index, &toIndex};
+  for (UnchangedFileOutput* output : outputs) output->finishComparing();
+  // The three go in together or not at all (MSGINFO.BBS carries the base lock of a swap).
+  rebuild.written = std::any_of(std::begin(outputs), std::end(outputs), [](auto* output) { return output->writing(); });
+  for (UnchangedFileOutput* output : outputs) {
+    if (rebuild.written) output->startWorkFile();
+    output->close();
+  }
+  return rebuild;
+}
+
 }  // namespace
 
 unsigned buildIndexFiles(const std::string& headerPath, BaseSwap& swap,
                          const std::function<void(const MessageHeader&)>& eachHeader) {
-  File headers = File::open(headerPath, File::Mode::Read);
-  if (!headers.isOpen()) fatalError(ErrorCode::openFailed, fileNameOf(headerPath));
-  File info = swap.createWorkFile(infoFileName);
-  File index = swap.createWorkFile(indexFileName);
-  File toIndex = swap.createWorkFile(toIndexFileName);
+  return writeIndexFiles(headerPath, swap, false, eachHeader).count;
+}
 
-  MessageBaseInfo counters;
-  counters.lowMsg = 1;
-  unsigned count = 0;
-  {
-    BufferedInput headerInput(headers, fileNameOf(headerPath));
-    BufferedOutput indexOutput(index, indexFileName);
-    BufferedOutput toIndexOutput(toIndex, toIndexFileName);
-    MessageHeader header;
-    while (headerInput.readRecord(header)) {
-      // Boards outside 1 to 200 have no counter; such headers are indexed but not counted.
-      if (!header.isDeleted() && header.board >= 1 && header.board <= maxBoards) {
-        ++counters.activeMsgs[header.board - 1];
-        ++counters.totalActive;
-      }
-      if (header.msgNum < counters.lowMsg) counters.lowMsg = header.msgNum;
-      if (header.msgNum > counters.highMsg) counters.highMsg = header.msgNum;
-      indexOutput.writeRecord(MessageIndexEntry{
-          header.isDeleted() ? MessageIndexEntry::deletedNumber : static_cast<std::int16_t>(header.msgNum),
-          header.board});
-      toIndexOutput.writeRecord(toIndexFor(header));
-      if (eachHeader) eachHeader(header);
-      ++count;
-    }
-    indexOutput.flush();
-    toIndexOutput.flush();
-  }
-  if (!info.writeAll(counters.encode())) fatalError(ErrorCode::writeFailed, infoFileName);
-  for (auto [file, name] : {std::pair{&info, infoFileName}, {&index, indexFileName}, {&toIndex, toIndexFileName}}) {
-    if (!file->close()) fatalError(ErrorCode::writeFailed, name);
-  }
-  return count;
+IndexRebuild rebuildChangedIndexFiles(const std::string& headerPath, BaseSwap& swap,
+                                      const std::function<void(const MessageHeader&)>& eachHeader) {
+  return writeIndexFiles(headerPath, swap, true, eachHeader);
 }
 
 }  // namespace orv

@@ -16,4 +16,14 @@ namespace orv {
 unsigned buildIndexFiles(const std::string& headerPath, BaseSwap& swap,
                          const std::function<void(const MessageHeader&)>& eachHeader = {});
 
+struct IndexRebuild {
+  unsigned count = 0;    // headers indexed
+  bool written = false;  // the work files were written: the live index files differ
+};
+// The same, for index files that may already be right: the three work files are written only
+// when one of the live files differs from what it should hold (otherwise the live files are
+// just read and compared, and the swap gets no work files).
+IndexRebuild rebuildChangedIndexFiles(const std::string& headerPath, BaseSwap& swap,
+                                      const std::function<void(const MessageHeader&)>& eachHeader = {});
+
 }  // namespace orv

@@ -46,6 +46,8 @@ void consoleProgress(std::string_view text) {
   if (isatty(STDOUT_FILENO) == 1) writeStream(stdout, text);
 }
 
+bool consoleShowsProgress() { return activeCapture || isatty(STDOUT_FILENO) == 1; }
+
 void consoleFlush() {
   if (!activeCapture) std::fflush(stdout);
 }

@@ -13,6 +13,9 @@ void consoleFlush();
 // backspaces): written only when standard output is a terminal, so that output into a file, a
 // pipe or cron mail keeps just the lines. A capture stands for a terminal.
 void consoleProgress(std::string_view text);
+// Whether consoleProgress writes anything now: a pass over tens of thousands of records asks
+// once, not once per record, and formats no counters that would be dropped.
+bool consoleShowsProgress();
 
 bool stdoutIsTerminal();
 // True when both standard input and standard output are a terminal (a full-screen program can run).

@@ -1,6 +1,7 @@
 // INDEX: rebuilds MSGIDX.BBS, MSGTOIDX.BBS and MSGINFO.BBS from the headers alone. The new
 // files are built beside the base and swapped in together (msgbase/base_swap.h), so an
 // interruption leaves the old index files whole.
+#include <functional>
 #include <string>
 
 #include "foundation/errors.h"
@@ -46,17 +47,16 @@ int runIndex(const CommandContext& context) {
   consoleOut(strprintf("\n  %sRecreating message index files ... ", prefix));
   logMessage(logOnly, "Recreating message index files ...");
   BaseSwap swap(lock, "INDEX");
-  unsigned count = buildIndexFiles(messageBaseFile(headerFileName), swap, [](const MessageHeader& header) {
-    consoleProgress(strprintf("[%5u]\b\b\b\b\b\b\b", header.msgNum));
-  });
-  // Index files that already say the same (as after PACK, which puts in new ones) are left
-  // alone; the swap then removes its work files.
-  bool unchanged = true;
-  for (const char* name : {indexFileName, toIndexFileName, infoFileName}) {
-    unchanged = unchanged && sameFileContents(swap.workPath(name), messageBaseFile(name));
+  std::function<void(const MessageHeader&)> showProgress;
+  if (consoleShowsProgress()) {
+    showProgress = [](const MessageHeader& header) { consoleProgress(progressCounter(header.msgNum)); };
   }
-  if (!unchanged) swap.commit();
+  // Index files that already say the same (as after PACK, which puts in new ones) are left
+  // alone.
+  IndexRebuild rebuild = rebuildChangedIndexFiles(messageBaseFile(headerFileName), swap, showProgress);
+  if (rebuild.written) swap.commit();
   lock.release();
+  unsigned count = rebuild.count;
 
   consoleOut(strprintf("\n\n  %s%u message%s indexed\n\n", prefix, count, plural(count)));
   logMessage(logOnly, "%u message%s indexed", count, plural(count));

@@ -45,7 +45,17 @@ bool parseLinkSwitches(const std::vector<std::string>& arguments) {
 
 const char* plural(unsigned count) { return count == 1 ? "" : "s"; }
 
-void showPosition(std::size_t position) { consoleOut(progressCounter(static_cast<unsigned>(position))); }
+// The counter of the header a pass is at; decided once per run, not formatted per header for
+// output that is not a terminal.
+class PositionCounter {
+ public:
+  void show(std::size_t position) const {
+    if (shown_) consoleProgress(progressCounter(static_cast<unsigned>(position)));
+  }
+
+ private:
+  bool shown_ = consoleShowsProgress();
+};
 
 void reportAborted() { logMessage(logNormal, "%s", abortedByUserText); }
 
@@ -54,6 +64,7 @@ void reportAborted() { logMessage(logNormal, "%s", abortedByUserText); }
 bool scanHeaders(File& headers, std::vector<ChainEntry>& entries) {
   entries.reserve(headers.size().value_or(0) / MessageHeader::size);
   BufferedInput input(headers, headerFileName);
+  const PositionCounter counter;
   MessageHeader header;
   for (;;) {
     if (breakFlag()) {
@@ -62,7 +73,7 @@ bool scanHeaders(File& headers, std::vector<ChainEntry>& entries) {
     }
     if (!input.readRecord(header)) return true;
     entries.push_back({header.msgNum, header.board, subjectKey(std::string_view(header.subject.chars.data(), header.subject.textLength()))});
-    showPosition(entries.size());
+    counter.show(entries.size());
   }
 }
 
@@ -74,6 +85,7 @@ unsigned updateHeaders(File& headers, const std::vector<ChainEntry>& entries, bo
   const std::size_t recordsPerBlock = streamBufferSize / MessageHeader::size;
   std::vector<std::uint8_t> block(recordsPerBlock * MessageHeader::size);
   unsigned count = 0;
+  const PositionCounter counter;
   for (std::size_t first = 0; first < entries.size(); first += recordsPerBlock) {
     std::size_t wanted = std::min(recordsPerBlock, entries.size() - first);
     std::uint64_t offset = std::uint64_t{first} * MessageHeader::size;
@@ -104,7 +116,7 @@ unsigned updateHeaders(File& headers, const std::vector<ChainEntry>& entries, bo
         std::memcpy(record, bytes.data(), bytes.size());
         changed = true;
       }
-      showPosition(t + 1);
+      counter.show(t + 1);
     }
     if (changed && (!headers.seek(offset) || !headers.writeAll(block.data(), done * MessageHeader::size))) {
       fatalError(ErrorCode::writeFailed, headerFileName);

@@ -220,6 +220,7 @@ PackTotals compactMessageBase(const CompactionFiles& files, const TextPlan& plan
     std::size_t liveRead = 0;
     MessageHeader header;
     BlockBytes block;
+    const bool showProgress = consoleShowsProgress();
     while (headersIn.readRecord(header)) {
       ++totals.recordsRead;
       if (header.isDeleted()) {
@@ -248,7 +249,7 @@ PackTotals compactMessageBase(const CompactionFiles& files, const TextPlan& plan
         totals.blocksWritten += kept;
         ++nextNumber;
       }
-      consoleProgress(strprintf("[%5u]\b\b\b\b\b\b\b", totals.recordsRead));
+      if (showProgress) consoleProgress(progressCounter(totals.recordsRead));
     }
     headersOut.flush();
     textOut.flush();
@@ -264,8 +265,11 @@ PackTotals compactMessageBase(const CompactionFiles& files, const TextPlan& plan
       fatalError(ErrorCode::writeFailed, fileNameOf(files.textTarget));
     }
   }
-  syncOrFail(headerTargetFile);
-  syncOrFail(textTargetFile);
+  // Work files are synced by the swap, with the others, before its marker is written.
+  if (files.overwrite) {
+    syncOrFail(headerTargetFile);
+    syncOrFail(textTargetFile);
+  }
   stash.finish();
   if (!headerTargetFile.close()) fatalError(ErrorCode::writeFailed, fileNameOf(files.headerTarget));
   if (!textTargetFile.close()) fatalError(ErrorCode::writeFailed, fileNameOf(files.textTarget));
@@ -296,7 +300,6 @@ void rewriteRecords(const std::string& source, const std::string& target, Change
     }
     if (!output.writeAll(chunk.data(), static_cast<std::size_t>(got))) fatalError(ErrorCode::writeFailed, fileNameOf(target));
   }
-  if (!inPlace && !output.sync()) fatalError(ErrorCode::writeFailed, fileNameOf(target));
   if (!output.close()) fatalError(ErrorCode::writeFailed, fileNameOf(target));
 }
 

@@ -68,12 +68,14 @@ struct CompactionFiles {
 
 // Copies the live headers and the text the plan keeps into the targets, numbering the
 // messages from 1 and clearing their reply links. Prints the progress counter per header. In
-// copy mode the targets are existing work files, rewritten and synced; in overwrite mode the
-// base files are cut to their new length and synced. The plan must come from the same headers.
+// copy mode the targets are existing work files, rewritten (the swap syncs them when it
+// commits); in overwrite mode the base files are cut to their new length and synced. The plan
+// must come from the same headers.
 PackTotals compactMessageBase(const CompactionFiles& files, const TextPlan& plan, RenumberingMap& map);
 
 // Rewrites highMsgRead of every whole user record (0 stays 0) from source into target, which
-// may be the same file; a short tail is copied unchanged. Target is synced when it differs.
+// may be the same file; a short tail is copied unchanged. A separate target is a work file of
+// the swap, which syncs it when it commits.
 void remapUsers(const std::string& source, const std::string& target, const RenumberingMap& map);
 // The same for the 200 pointers of every whole last-read record.
 void remapLastRead(const std::string& source, const std::string& target, const RenumberingMap& map);

@@ -49,8 +49,11 @@ std::uint32_t subjectKey(std::string_view subject) {
   char text[256];
   std::size_t length = std::min(subject.size(), sizeof text);
   std::memcpy(text, subject.data(), length);
-  length = removeAllNoCase(text, length, "RE: ");
-  length = removeAllNoCase(text, length, "RE:");
+  // Every reply prefix ends in a colon, which most subjects do not hold at all.
+  if (std::memchr(text, ':', length) != nullptr) {
+    length = removeAllNoCase(text, length, "RE: ");
+    length = removeAllNoCase(text, length, "RE:");
+  }
   std::size_t begin = 0;
   while (begin < length && isWhite(text[begin])) ++begin;
   while (length > begin && isWhite(text[length - 1])) --length;

@@ -88,6 +88,7 @@ HeaderScan scanHeaders(File& headers, bool quick, std::uint32_t firstNumber) {
   if (!headers.seek(0)) fatalError(ErrorCode::readFailed, headerFileName);
   BufferedInput input(headers, headerFileName);
   PostingClock clock;
+  const bool showProgress = consoleShowsProgress();
   MessageHeader header;
   for (std::uint64_t record = 0; input.readRecord(header); ++record) {
     if (quick && header.msgNum < firstNumber) {
@@ -96,7 +97,7 @@ HeaderScan scanHeaders(File& headers, bool quick, std::uint32_t firstNumber) {
     }
     if (scan.entries.empty()) scan.firstTaken = record;
     scan.entries.push_back({header.msgNum, clock.postedAt(header.postDate.text(), header.postTime.text())});
-    consoleOut(progressCounter(static_cast<unsigned>(scan.entries.size())));
+    if (showProgress) consoleProgress(progressCounter(static_cast<unsigned>(scan.entries.size())));
   }
   if (!scan.entries.empty() && scan.firstTaken + 1 != firstNumber) scan.quickSortFits = false;
   return scan;

@@ -44,6 +44,7 @@ void writeSortedHeaders(File& source, const SortedHeaderLayout& layout, File& ta
     for (std::uint32_t i = 0; i < count; ++i) sourceOf[layout.positions[i]] = i;
     std::vector<std::uint8_t> placed(std::min(window, count) * MessageHeader::size);
     unsigned done = 0;
+    const bool showProgress = consoleShowsProgress();
     for (std::size_t windowStart = 0; windowStart < count; windowStart += window) {
       const std::size_t windowEnd = std::min(windowStart + window, count);
       auto [lowest, highest] = std::minmax_element(sourceOf.begin() + static_cast<std::ptrdiff_t>(windowStart),
@@ -59,7 +60,8 @@ void writeSortedHeaders(File& source, const SortedHeaderLayout& layout, File& ta
         header.prevReply = header.nextReply = 0;
         RecordBytes bytes = header.encode();
         std::memcpy(placed.data() + (position - windowStart) * MessageHeader::size, bytes.data(), bytes.size());
-        consoleOut(progressCounter(++done));
+        ++done;
+        if (showProgress) consoleProgress(progressCounter(done));
       }
       out.write(std::span<const std::uint8_t>(placed.data(), (windowEnd - windowStart) * MessageHeader::size));
     }
