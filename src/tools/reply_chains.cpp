@@ -30,7 +30,11 @@ std::size_t removeAllNoCase(char* text, std::size_t length, std::string_view pat
   std::size_t at = 0;
   while (at + pattern.size() <= length) {
     // Most characters are not the first letter of the pattern in either case.
-    bool match = (text[at] & ~0x20) == pattern[0];
+    if ((text[at] & ~0x20) != pattern[0]) {
+      ++at;
+      continue;
+    }
+    bool match = true;
     for (std::size_t k = 1; k < pattern.size() && match; ++k) match = upperAscii(text[at + k]) == pattern[k];
     if (!match) {
       ++at;
