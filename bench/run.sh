@@ -50,9 +50,11 @@ timed() {
   echo "$end - $start" | bc -l
 }
 
-# INDEX reads the headers and writes the three index files, synced before it swaps them in.
-indexFiles=(MSGHDR.BBS MSGIDX.BBS MSGTOIDX.BBS MSGINFO.BBS)
+# INDEX reads the headers and the three index files and writes the index files anew, synced
+# before it swaps them in; the headers are only read, so their copy is not synced.
+indexFiles=(MSGIDX.BBS MSGTOIDX.BBS MSGINFO.BBS)
 copyIndexFiles() {
+  cp "$BASE/MSGHDR.BBS" "$SCRATCH/"
   for f in "${indexFiles[@]}"; do cp "$BASE/$f" "$SCRATCH/"; done
   sync "${indexFiles[@]/#/$SCRATCH/}"
 }
@@ -64,10 +66,11 @@ copyPackFiles() {
   sync "${packFiles[@]/#/$SCRATCH/}"
 }
 
-# LINK reads the headers twice and writes them back in place.
+# LINK reads the headers twice and writes them back in place, unsynced (as cp leaves its copy).
 copyLinkFiles() { cp "$BASE/MSGHDR.BBS" "$SCRATCH/"; }
 # SORT writes new headers, users' files and index files and syncs them before it swaps them
-# in; the INDEX that follows finds the index files matching, and LINK writes the headers again.
+# in; the INDEX that follows finds the index files matching (it reads and compares them, and
+# writes nothing), and LINK writes the headers again.
 sortFiles=(MSGHDR.BBS USERS.BBS LASTREAD.BBS MSGIDX.BBS MSGTOIDX.BBS MSGINFO.BBS)
 copySortFiles() {
   for f in "${sortFiles[@]}"; do cp "$BASE/$f" "$SCRATCH/"; done
