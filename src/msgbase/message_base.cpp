@@ -183,7 +183,8 @@ MessageHeader appendMessage(MessageBase& base, std::string text, const MessageHe
 }
 
 int messageAgeDays(const MessageHeader& header) {
-  return daysBetween(currentDate(), dateFromHudson(header.postDate.text(), header.postTime.text()));
+  int days = daysBetween(currentDate(), dateFromHudson(header.postDate.text(), header.postTime.text()));
+  return days < 0 ? 0 : days;
 }
 
 }  // namespace orv

@@ -73,7 +73,8 @@ enum class AppendLocking {
 MessageHeader appendMessage(MessageBase& base, std::string text, const MessageHeader& fields,
                             AppendLocking locking);
 
-// Whole days between the posting time of the header and now, cut toward zero.
+// Whole days between the posting time of the header and now, cut toward zero; a message dated
+// in the future (a sender's clock set wrong) is 0 days old, never old enough to purge.
 int messageAgeDays(const MessageHeader& header);
 
 }  // namespace orv

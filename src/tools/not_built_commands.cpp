@@ -14,7 +14,6 @@ namespace {
 }  // namespace
 
 int runImport(const CommandContext&) { notAvailable("IMPORT"); }
-int runKill(const CommandContext&) { notAvailable("KILL"); }
 int runLink(const CommandContext&) { notAvailable("LINK"); }
 int runMove(const CommandContext&) { notAvailable("MOVE"); }
 int runNotify(const CommandContext&) { notAvailable("NOTIFY"); }
