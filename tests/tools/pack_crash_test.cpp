@@ -2,13 +2,9 @@
 // PACK must find either the whole old base or the whole new one, never a mix, and no message
 // may be lost.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <map>
-
-#include "platform/fault_injection.h"
 #include "platform/files.h"
+#include "support/crash_runs.h"
 #include "support/hudson_base.h"
 #include "support/sample_system.h"
 
@@ -17,7 +13,7 @@ namespace {
 
 namespace attr = messageAttr;
 
-using Files = std::map<std::string, std::string>;
+using Files = BaseFiles;
 
 const char* const baseFiles[] = {"MSGHDR.BBS", "MSGTXT.BBS", "MSGIDX.BBS", "MSGTOIDX.BBS", "MSGINFO.BBS",
                                  "USERS.BBS",  "LASTREAD.BBS", "MSGHDR.BAK", "MSGTXT.BAK"};
@@ -49,40 +45,12 @@ class PackCrash : public ::testing::Test {
     original = snapshot();
   }
 
-  Files snapshot() const {
-    Files files;
-    for (const char* name : baseFiles) {
-      if (system.dir.exists(std::string("msgbase/") + name)) files[name] = system.dir.readFile(std::string("msgbase/") + name);
-    }
-    return files;
-  }
-
-  void restore(const Files& files) const {
-    for (const DirEntry& entry : findFiles(system.baseDir() + "/*")) removeFile(entry.path);
-    for (const auto& [name, bytes] : files) system.dir.writeFile("msgbase/" + name, bytes);
-  }
-
-  // Runs orvtools in a child that dies at the given change; true when it was killed.
+  Files snapshot() const { return snapshotBase(system, {std::begin(baseFiles), std::end(baseFiles)}); }
+  void restore(const Files& files) const { restoreBase(system, files); }
   bool runKilledAt(long changes, const std::vector<std::string>& args) const {
-    pid_t child = fork();
-    if (child == 0) {
-      killAfterFileChanges(changes);
-      _exit(system.orvtools(args).status);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (WIFEXITED(status)) {
-      EXPECT_EQ(WEXITSTATUS(status), 0);
-      return false;
-    }
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-    return true;
+    return runOrvtoolsKilledAt(system, changes, args);
   }
-
-  static std::string pick(const Files& files, const char* name) {
-    auto it = files.find(name);
-    return it == files.end() ? "(missing)" : it->second;
-  }
+  static std::string pick(const Files& files, const char* name) { return pickFile(files, name); }
 
   // The files of the base, index files included, match one whole state: before the pack
   // (`indexedOriginal`, the old base as INDEX leaves it) or after it.
