@@ -15,7 +15,6 @@ namespace {
 
 int runImport(const CommandContext&) { notAvailable("IMPORT"); }
 int runLink(const CommandContext&) { notAvailable("LINK"); }
-int runMove(const CommandContext&) { notAvailable("MOVE"); }
 int runNotify(const CommandContext&) { notAvailable("NOTIFY"); }
 int runPost(const CommandContext&) { notAvailable("POST"); }
 int runRecover(const CommandContext&) { notAvailable("RECOVER"); }
