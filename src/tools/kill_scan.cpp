@@ -5,6 +5,7 @@
 #include "foundation/log.h"
 #include "foundation/startup.h"
 #include "msgbase/base_swap.h"
+#include "msgbase/index_files.h"
 #include "msgbase/message_base.h"
 #include "msgbase/record_stream.h"
 #include "platform/console.h"
@@ -76,16 +77,6 @@ class KillDecider {
   unsigned killed_ = 0;
 };
 
-MessageIndexEntry deletedIndexEntry(const MessageHeader& header) {
-  return {MessageIndexEntry::deletedNumber, header.board};
-}
-
-ToIndexEntry deletedToIndexEntry() {
-  ToIndexEntry entry;
-  entry.whoTo.setText(ToIndexEntry::deletedText);
-  return entry;
-}
-
 void closeOrFail(File& file, const char* name) {
   if (!file.close()) fatalError(ErrorCode::writeFailed, name);
 }
@@ -113,8 +104,8 @@ KillTotals killByCopy(const KillSelection& selection, BaseLock& lock) {
       }
       // After a break the rest of the headers is copied as it stands.
       if (decider.decide(header, totals.aborted)) {
-        index.replace(deletedIndexEntry(header).encode());
-        toIndex.replace(deletedToIndexEntry().encode());
+        index.replace(indexEntryFor(header).encode());
+        toIndex.replace(toIndexEntryFor(header).encode());
       } else {
         index.keep();
         toIndex.keep();
@@ -153,8 +144,8 @@ KillTotals killInPlace(const KillSelection& selection) {
       if (breakRequested()) clearBreak();
       if (!decider.decide(header, false)) continue;
       writeAt(base.headers, record * MessageHeader::size, header.encode(), headerFileName);
-      writeAt(base.index, record * MessageIndexEntry::size, deletedIndexEntry(header).encode(), indexFileName);
-      writeAt(base.toIndex, record * ToIndexEntry::size, deletedToIndexEntry().encode(), toIndexFileName);
+      writeAt(base.index, record * MessageIndexEntry::size, indexEntryFor(header).encode(), indexFileName);
+      writeAt(base.toIndex, record * ToIndexEntry::size, toIndexEntryFor(header).encode(), toIndexFileName);
     }
   }
   writeAt(base.info, 0, decider.counters(base.baseInfo).encode(), infoFileName);

@@ -17,7 +17,6 @@ int runImport(const CommandContext&) { notAvailable("IMPORT"); }
 int runLink(const CommandContext&) { notAvailable("LINK"); }
 int runNotify(const CommandContext&) { notAvailable("NOTIFY"); }
 int runPost(const CommandContext&) { notAvailable("POST"); }
-int runRecover(const CommandContext&) { notAvailable("RECOVER"); }
 int runSend(const CommandContext&) { notAvailable("SEND"); }
 int runSort(const CommandContext&) { notAvailable("SORT"); }
 
