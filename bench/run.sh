@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Times orvtools INDEX and PACK on a large generated message base against copying the same
-# files with cp on the same disk in the same run, and reports the peak memory of each.
+# Times orvtools INDEX, PACK, KILL, MOVE and RECOVER on a large generated message base against
+# copying the files each rewrites with cp on the same disk in the same run, and reports the
+# peak memory of each.
 #   bench/run.sh [ROUNDS]
 # Not part of `make test`. Builds Release in build/bench.
 set -euo pipefail
@@ -10,11 +11,13 @@ BUILD=$ROOT/build/bench
 # The build's packages, and bc and GNU time for the figures.
 make -C "$ROOT" --no-print-directory deps EXTRA_PACKAGES="bc time" >/dev/null
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$BUILD" -j2 --target orvtools make_sample_base make_bench_base >/dev/null
+cmake --build "$BUILD" -j2 --target orvtools make_sample_system make_sample_base make_bench_base >/dev/null
 
 WORK=$(mktemp -d "$BUILD/run.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 export ORVEX=$WORK/config/
+# The sample system's configuration and echo areas (KILL, MOVE and RECOVER read the areas).
+"$BUILD/make_sample_system" "$WORK" >/dev/null
 "$BUILD/make_sample_base" "$WORK/config" >/dev/null
 BASE=$WORK/msgbase
 SMALL=$WORK/small
@@ -53,13 +56,28 @@ copyPackFiles() {
   sync "${packFiles[@]/#/$SCRATCH/}"
 }
 
+# KILL in copy mode writes the headers and the index files anew and syncs them before its swap;
+# MOVE rewrites headers in place and is followed by INDEX, which writes and syncs the index
+# files; RECOVER writes records of all four in place.
+copySyncedIndexFiles() {
+  copyIndexFiles
+  sync "$SCRATCH"/MSGHDR.BBS "$SCRATCH"/MSGIDX.BBS "$SCRATCH"/MSGTOIDX.BBS "$SCRATCH"/MSGINFO.BBS
+}
+# Messages of the two years of the base posted before mid-1995 are older than this.
+killDays=$(( ( $(date +%s) - $(date -d 1995-01-01 +%s) ) / 86400 ))
+busyBoard=1  # about a sixtieth of the base, a fifth of it deleted
+
 declare -A seconds
-for what in index copyIndex pack copyPack; do seconds[$what]=""; done
+for what in index copyIndex pack copyPack kill move recover copySynced; do seconds[$what]=""; done
 for ((round = 1; round <= ROUNDS; round++)); do
   seconds[index]+="$(timed "$BUILD/orvtools" INDEX)"$'\n'
   seconds[copyIndex]+="$(timed copyIndexFiles)"$'\n'
   seconds[pack]+="$(timed "$BUILD/orvtools" PACK)"$'\n'
   seconds[copyPack]+="$(timed copyPackFiles)"$'\n'
+  seconds[kill]+="$(timed "$BUILD/orvtools" KILL /D$killDays)"$'\n'
+  seconds[move]+="$(timed "$BUILD/orvtools" MOVE /S$busyBoard /D61)"$'\n'
+  seconds[recover]+="$(timed "$BUILD/orvtools" RECOVER /U /B$busyBoard)"$'\n'
+  seconds[copySynced]+="$(timed copySyncedIndexFiles)"$'\n'
 done
 
 peakKb() {  # peak resident memory of a command, in kB
@@ -69,6 +87,12 @@ restore
 indexPeak=$(peakKb "$BUILD/orvtools" INDEX)
 restore
 packPeak=$(peakKb "$BUILD/orvtools" PACK)
+restore
+killPeak=$(peakKb "$BUILD/orvtools" KILL /D$killDays)
+restore
+movePeak=$(peakKb "$BUILD/orvtools" MOVE /S$busyBoard /D61)
+restore
+recoverPeak=$(peakKb "$BUILD/orvtools" RECOVER /U /B$busyBoard)
 restore
 rm -rf "$BASE"; cp -a "$SMALL" "$BASE"
 smallPackPeak=$(peakKb "$BUILD/orvtools" PACK)
@@ -80,4 +104,8 @@ echo "Base: $headers headers, $blocks text blocks, every fifth message deleted; 
 printf '%-8s %10s %10s %7s %14s\n' command seconds "cp secs" ratio "peak memory"
 printf '%-8s %10.3f %10.3f %7.2f %11s kB\n' INDEX "$(m index)" "$(m copyIndex)" "$(echo "$(m index) / $(m copyIndex)" | bc -l)" "$indexPeak"
 printf '%-8s %10.3f %10.3f %7.2f %11s kB\n' PACK "$(m pack)" "$(m copyPack)" "$(echo "$(m pack) / $(m copyPack)" | bc -l)" "$packPeak"
+printf '%-8s %10.3f %10.3f %7.2f %11s kB\n' KILL "$(m kill)" "$(m copySynced)" "$(echo "$(m kill) / $(m copySynced)" | bc -l)" "$killPeak"
+printf '%-8s %10.3f %10.3f %7.2f %11s kB\n' MOVE "$(m move)" "$(m copySynced)" "$(echo "$(m move) / $(m copySynced)" | bc -l)" "$movePeak"
+printf '%-8s %10.3f %10.3f %7.2f %11s kB\n' RECOVER "$(m recover)" "$(m copyIndex)" "$(echo "$(m recover) / $(m copyIndex)" | bc -l)" "$recoverPeak"
+echo "KILL /D$killDays kills what was posted before 1995; MOVE and RECOVER work on board $busyBoard"
 echo "PACK of the ten-message demo base: peak memory $smallPackPeak kB"
