@@ -51,7 +51,8 @@ std::string Form::displayed(const Field& field, const std::string& text) const {
 
 void Form::draw(int index, bool editing) {
   const Field& field = fields_[static_cast<size_t>(index)];
-  const std::string& text = editing ? text_ : *field.layout.value;
+  std::string text = editing ? text_ : *field.layout.value;
+  if (field.layout.concealed && !editing) text = std::string(trimmedRight(text).size(), '*');
   window_.print(field.layout.row, field.layout.col, displayed(field, text), editing ? editAttr_ : fieldAttr_);
   if (editing) {
     int offset = field.layout.numeric ? width(field) - 1 : std::min(cursor_, width(field) - 1);
