@@ -13,6 +13,7 @@
 #include "platform/break_signal.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "support/base_snapshots.h"
 #include "support/hudson_base.h"
 #include "support/sample_system.h"
 #include "support/system_builder.h"
@@ -34,8 +35,6 @@ std::string progress(unsigned from, unsigned to) {
   return text;
 }
 
-const char* const baseFiles[] = {"MSGHDR.BBS", "MSGTXT.BBS", "MSGIDX.BBS", "MSGTOIDX.BBS", "MSGINFO.BBS"};
-
 class KillCommand : public ::testing::Test {
  protected:
   KillCommand() {
@@ -54,11 +53,7 @@ class KillCommand : public ::testing::Test {
   // `killed` (positions in the list) marked deleted.
   void expectKilled(std::vector<BaseMessage> messages, const std::vector<std::size_t>& killed) const {
     for (std::size_t i : killed) messages[i].msgAttr |= mattr::deleted;
-    TempDir want;
-    writeHudsonBase(want.path(), messages);
-    for (const char* name : baseFiles) {
-      EXPECT_EQ(system.dir.readFile(std::string("msgbase/") + name), want.readFile(name)) << name;
-    }
+    EXPECT_EQ(currentBaseFiles(system), baseFilesOf(messages));
     for (const DirEntry& entry : findFiles(system.baseDir() + "/*")) {
       EXPECT_NE(entry.name.find(".BBS"), std::string::npos) << entry.name << " left behind";
     }

@@ -6,6 +6,7 @@
 
 #include "msgbase/records.h"
 #include "platform/files.h"
+#include "support/base_snapshots.h"
 #include "support/hudson_base.h"
 #include "support/sample_system.h"
 #include "support/system_builder.h"
@@ -14,8 +15,6 @@ namespace orv {
 namespace {
 
 namespace mattr = messageAttr;
-
-const char* const baseFiles[] = {"MSGHDR.BBS", "MSGTXT.BBS", "MSGIDX.BBS", "MSGTOIDX.BBS", "MSGINFO.BBS"};
 
 std::vector<BaseMessage> sampleBase() {
   return {
@@ -40,12 +39,7 @@ class MoveCommand : public ::testing::Test {
   }
 
   std::string base(const char* name) const { return system.dir.readFile(std::string("msgbase/") + name); }
-
-  void expectBase(const std::vector<BaseMessage>& messages) const {
-    TempDir want;
-    writeHudsonBase(want.path(), messages);
-    for (const char* name : baseFiles) EXPECT_EQ(base(name), want.readFile(name)) << name;
-  }
+  void expectBase(const std::vector<BaseMessage>& messages) const { EXPECT_EQ(currentBaseFiles(system), baseFilesOf(messages)); }
 
   SampleSystem system;
 };

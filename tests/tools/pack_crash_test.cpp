@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/files.h"
-#include "support/crash_runs.h"
+#include "support/base_snapshots.h"
 #include "support/hudson_base.h"
 #include "support/sample_system.h"
 

@@ -10,6 +10,7 @@
 #include "msgbase/message_base.h"
 #include "msgbase/records.h"
 #include "platform/files.h"
+#include "support/base_snapshots.h"
 #include "support/hudson_base.h"
 #include "support/sample_system.h"
 #include "support/system_builder.h"
@@ -19,8 +20,6 @@ namespace orv {
 namespace {
 
 namespace mattr = messageAttr;
-
-const char* const baseFiles[] = {"MSGHDR.BBS", "MSGTXT.BBS", "MSGIDX.BBS", "MSGTOIDX.BBS", "MSGINFO.BBS"};
 
 // Highest number 300; deleted 57 and 60 (received) in board 5, 61 in board 9 (no area), 62
 // in board 6.
@@ -58,11 +57,7 @@ class RecoverCommand : public ::testing::Test {
   std::string base(const char* name) const { return system.dir.readFile(std::string("msgbase/") + name); }
 
   // The whole base files, index files and counters included, are those of `messages`.
-  void expectBase(const std::vector<BaseMessage>& messages) const {
-    TempDir want;
-    writeHudsonBase(want.path(), messages);
-    for (const char* name : baseFiles) EXPECT_EQ(base(name), want.readFile(name)) << name;
-  }
+  void expectBase(const std::vector<BaseMessage>& messages) const { EXPECT_EQ(currentBaseFiles(system), baseFilesOf(messages)); }
 
   SampleSystem system;
 };

@@ -1,4 +1,4 @@
-#include "support/crash_runs.h"
+#include "support/base_snapshots.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -18,6 +18,20 @@ BaseFiles snapshotBase(const SampleSystem& system, const std::vector<std::string
   }
   return files;
 }
+
+namespace {
+const std::vector<std::string> fiveBaseFiles = {"MSGHDR.BBS", "MSGTXT.BBS", "MSGIDX.BBS", "MSGTOIDX.BBS", "MSGINFO.BBS"};
+}  // namespace
+
+BaseFiles baseFilesOf(const std::vector<BaseMessage>& messages) {
+  TempDir dir;
+  writeHudsonBase(dir.path(), messages);
+  BaseFiles files;
+  for (const std::string& name : fiveBaseFiles) files[name] = dir.readFile(name);
+  return files;
+}
+
+BaseFiles currentBaseFiles(const SampleSystem& system) { return snapshotBase(system, fiveBaseFiles); }
 
 void restoreBase(const SampleSystem& system, const BaseFiles& files) {
   for (const DirEntry& entry : findFiles(system.baseDir() + "/*")) removeFile(entry.path);

@@ -1,10 +1,12 @@
 #pragma once
-// Crash tests of commands that rewrite the base: the base directory saved and put back whole,
-// and orvtools run in a child process that kills itself at a given file change.
+// Base directories compared whole: the files saved and put back, the files a base of given
+// messages has, and orvtools run in a child process that kills itself at a given file change
+// (for crash tests).
 #include <map>
 #include <string>
 #include <vector>
 
+#include "support/hudson_base.h"
 #include "support/sample_system.h"
 
 namespace orv {
@@ -14,6 +16,11 @@ using BaseFiles = std::map<std::string, std::string>;
 
 // The named files of the system's base directory that exist.
 BaseFiles snapshotBase(const SampleSystem& system, const std::vector<std::string>& names);
+// The five files MSGHDR, MSGTXT, MSGIDX, MSGTOIDX and MSGINFO of a base freshly written with
+// these messages (index files and counters consistent with the headers).
+BaseFiles baseFilesOf(const std::vector<BaseMessage>& messages);
+// The same five files of the system's base as they are now.
+BaseFiles currentBaseFiles(const SampleSystem& system);
 // Empties the base directory and writes the files back.
 void restoreBase(const SampleSystem& system, const BaseFiles& files);
 // A file of the snapshot, or "(missing)".
