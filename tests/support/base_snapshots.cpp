@@ -33,6 +33,11 @@ BaseFiles baseFilesOf(const std::vector<BaseMessage>& messages) {
 
 BaseFiles currentBaseFiles(const SampleSystem& system) { return snapshotBase(system, fiveBaseFiles); }
 
+void expectSameFiles(const BaseFiles& now, const BaseFiles& want) {
+  for (const auto& [name, bytes] : want) EXPECT_EQ(pickFile(now, name), bytes) << name;
+  for (const auto& [name, bytes] : now) EXPECT_TRUE(want.contains(name)) << name << " is not expected";
+}
+
 void restoreBase(const SampleSystem& system, const BaseFiles& files) {
   for (const DirEntry& entry : findFiles(system.baseDir() + "/*")) removeFile(entry.path);
   for (const auto& [name, bytes] : files) system.dir.writeFile("msgbase/" + name, bytes);

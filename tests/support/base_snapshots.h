@@ -21,6 +21,8 @@ BaseFiles snapshotBase(const SampleSystem& system, const std::vector<std::string
 BaseFiles baseFilesOf(const std::vector<BaseMessage>& messages);
 // The same five files of the system's base as they are now.
 BaseFiles currentBaseFiles(const SampleSystem& system);
+// Each file of `want` is that of `now`, compared one by one so that a failure names the file.
+void expectSameFiles(const BaseFiles& now, const BaseFiles& want);
 // Empties the base directory and writes the files back.
 void restoreBase(const SampleSystem& system, const BaseFiles& files);
 // A file of the snapshot, or "(missing)".

@@ -67,7 +67,7 @@ TEST_F(KillCrash, CopyModeSurvivesAKillAtEveryChange) {
       } else {
         ASSERT_EQ(system.orvtools(args).status, 0);
         BaseFiles now = snapshotBase(system, baseFiles);
-        EXPECT_EQ(now, killed);
+        expectSameFiles(now, killed);
         EXPECT_EQ(filesOutside(system, now), std::vector<std::string>{});
       }
     }

@@ -53,7 +53,7 @@ class KillCommand : public ::testing::Test {
   // `killed` (positions in the list) marked deleted.
   void expectKilled(std::vector<BaseMessage> messages, const std::vector<std::size_t>& killed) const {
     for (std::size_t i : killed) messages[i].msgAttr |= mattr::deleted;
-    EXPECT_EQ(currentBaseFiles(system), baseFilesOf(messages));
+    expectSameFiles(currentBaseFiles(system), baseFilesOf(messages));
     for (const DirEntry& entry : findFiles(system.baseDir() + "/*")) {
       EXPECT_NE(entry.name.find(".BBS"), std::string::npos) << entry.name << " left behind";
     }
@@ -316,6 +316,35 @@ TEST(ArcmailOutbound, PathsInsideTheOutboundOrItsZoneDirectories) {
     EXPECT_EQ(liesInOutbound(*c.path ? dir.file(c.path) : std::string(), dir.file("out")), c.inside) << c.path;
   }
   EXPECT_FALSE(liesInOutbound(dir.file("out/a"), ""));
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+// KILL, MOVE and RECOVER first clear up after a command that was cut off, as INDEX and PACK do.
+TEST_F(KillCommand, EachCommandClearsUpAnInterruptedRunFirst) {
+  for (std::vector<std::string> args : {std::vector<std::string>{"KILL", "/B9"}, {"MOVE", "/S9", "/D2"}, {"RECOVER", "/U", "/B9"}}) {
+    writeHudsonBase(system.baseDir(), mixedBase());
+    system.dir.writeFile("msgbase/MSGHDR.$$$", "half a header file");
+    RunResult run = system.orvtools(args);
+    EXPECT_EQ(run.status, 0) << args[0];
+    EXPECT_NE(run.out.find("   Removed the work files of an interrupted run; the base is as before it\n"), std::string::npos)
+        << run.out;
+    EXPECT_FALSE(system.dir.exists("msgbase/MSGHDR.$$$")) << args[0];
+    expectKilled(mixedBase(), {});
+  }
+}
+
+TEST_F(KillCommand, EmptyBaseIsReported) {
+  writeEmptyHudsonBase(system.baseDir());
+  for (std::vector<std::string> args : {std::vector<std::string>{"KILL", "/B9"}, {"RECOVER", "/U"}}) {
+    RunResult run = system.orvtools(args);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "\n   Message base empty!\n") << args[0];
+  }
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ class MoveCommand : public ::testing::Test {
   }
 
   std::string base(const char* name) const { return system.dir.readFile(std::string("msgbase/") + name); }
-  void expectBase(const std::vector<BaseMessage>& messages) const { EXPECT_EQ(currentBaseFiles(system), baseFilesOf(messages)); }
+  void expectBase(const std::vector<BaseMessage>& messages) const { expectSameFiles(currentBaseFiles(system), baseFilesOf(messages)); }
 
   SampleSystem system;
 };

@@ -57,7 +57,7 @@ class RecoverCommand : public ::testing::Test {
   std::string base(const char* name) const { return system.dir.readFile(std::string("msgbase/") + name); }
 
   // The whole base files, index files and counters included, are those of `messages`.
-  void expectBase(const std::vector<BaseMessage>& messages) const { EXPECT_EQ(currentBaseFiles(system), baseFilesOf(messages)); }
+  void expectBase(const std::vector<BaseMessage>& messages) const { expectSameFiles(currentBaseFiles(system), baseFilesOf(messages)); }
 
   SampleSystem system;
 };
