@@ -1,8 +1,10 @@
 #include "editor/main_menu.h"
 
+#include "editor/area_manager.h"
 #include "editor/dialogs.h"
 #include "editor/fatal.h"
 #include "editor/general_forms.h"
+#include "editor/node_manager.h"
 #include "editor/pack_routing.h"
 #include "tui/menu.h"
 
@@ -109,6 +111,8 @@ void runMainMenu(EditorSession& session) {
               {"eXit to DOS", 'X', "Terminate program and return to DOS"}},
              [&session](int index) -> std::function<void()> {
                if (index == 0) return [&session] { runGeneralMenu(session); };
+               if (index == 3) return [&session] { runAreaManager(session); };
+               if (index == 4) return [&session] { runNodeManager(session); };
                if (index == 1) return [&session] { runCompressionForm(session); };
                if (index == 2) return [&session] { runDecompressionForm(session); };
                if (index == 5) return [&session] { runPackRouting(session); };

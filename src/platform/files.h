@@ -22,6 +22,9 @@ std::string fileNameOf(const std::string& path);
 
 bool isRegularFile(const std::string& path);
 bool isDirectory(const std::string& path);
+// True when the file's mode has any write permission bit. A read-only mark is kept in these bits;
+// a trial open for writing cannot show it to root, who may write any file.
+bool hasWritePermissionBits(const std::string& path);
 std::optional<std::uint64_t> fileSize(const std::string& path);
 bool removeFile(const std::string& path);
 // A rename never replaces an existing file; false when the target exists or on failure.
@@ -138,6 +141,9 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path);
 // then renames it over the target, so a crash leaves either the old or the new file whole.
 enum class ReplaceResult { Ok, CreateFailed, WriteFailed };
 ReplaceResult replaceFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
+
+// True when both files exist and hold the same bytes.
+bool sameFileContents(const std::string& a, const std::string& b);
 
 // Lines of a text file's bytes, ended by CR LF, LF or CR (a last line without end counts too).
 std::vector<std::string> splitTextLines(std::string_view bytes);

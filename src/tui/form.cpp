@@ -118,6 +118,11 @@ void Form::typeCharacter(uint8_t ch) {
     }
     text_.push_back(static_cast<char>(ch));
   } else {
+    if (untouched_ && field.layout.replaceOnType &&
+        maskAccepts(field.mask.positions[0], convertCase(field.layout.conversion, "", 0, ch))) {
+      text_.assign(static_cast<size_t>(w), ' ');
+      cursor_ = 0;
+    }
     if (cursor_ >= w) {
       desktop_.beep();
       return;

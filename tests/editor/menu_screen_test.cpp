@@ -152,8 +152,7 @@ TEST(OrvconfScreens, ItemsOfLaterScreensSayTheyAreNotAvailable) {
     const char* keys;
     const char* item;
   } cases[] = {
-      {"e", "\"Echo areas\""}, {"n", "\"Node export manager\""}, {"ic", "\"Create Areas.Bbs file\""},
-      {"iN", "\"export Nodes config\""},
+      {"ic", "\"Create Areas.Bbs file\""}, {"iN", "\"export Nodes config\""},
   };
   for (const auto& c : cases) {
     OrvconfBench bench;

@@ -12,7 +12,9 @@
 #include "config/config_record.h"
 #include "fresh_file.h"
 #include "platform/environment.h"
+#include "foundation/bytes.h"
 #include "platform/files.h"
+#include "support/sample_config.h"
 #include "support/sample_system.h"
 #include "support/system_builder.h"
 #include "support/temp_dir.h"
@@ -181,6 +183,62 @@ TEST(OrvconfTerminal, SavingKeepsWhatStatWroteWhileOrvconfWasOpen) {
   ConfigRecord saved = system.readConfig();
   EXPECT_EQ(saved.statsResetTime, statStart);
   EXPECT_EQ(fieldText(saved.sysopName), "Joe Sysop");
+}
+
+// An area and a node added through the real screens; orvtools STAT then reads the areas.
+TEST_F(OrvconfInTmux, AreaAndNodeAddedAreReadByStat) {
+  std::string orvtools = buildDirectory() + "/orvtools";
+  ASSERT_TRUE(isRegularFile(orvtools)) << orvtools;
+  makeSampleDirectories(dir.path());
+  ConfigRecord config = sampleConfig(dir.path());
+  SystemBuilder build(dir.file("config"), config);
+  build.addresses({"2:240/1"}).write();
+  ASSERT_NO_FATAL_FAILURE(start({}));
+
+  ASSERT_NO_FATAL_FAILURE(press("e", "F4 Browse"));
+  ASSERT_NO_FATAL_FAILURE(press("IC", "F1 Origin Addr"));
+  // Name, active, comment, origin line, board, passthrough, secure, days, group.
+  session().type("fido.test");
+  for (const char* key : {"Enter", "Enter", "Enter", "Enter"}) session().keys(key);
+  session().type("12");
+  for (const char* key : {"Enter", "Enter", "Enter", "Enter"}) session().keys(key);
+  session().type("a");
+  ASSERT_NO_FATAL_FAILURE(press("F10", "F4 Browse"));
+  ASSERT_NO_FATAL_FAILURE(press("F10", "[Echo Area Manager]", true));
+
+  ASSERT_NO_FATAL_FAILURE(press("n", "F4 Browse"));
+  ASSERT_NO_FATAL_FAILURE(press("IC", "F3 Capability"));
+  session().type("2:240/5");
+  session().keys("Enter");
+  session().type("secret");
+  session().keys("Enter");
+  session().type("a");
+  ASSERT_NO_FATAL_FAILURE(press("F10", "F4 Browse"));
+  ASSERT_NO_FATAL_FAILURE(press("F10", "[Node Export Manager]", true));
+  ASSERT_NO_FATAL_FAILURE(press("x", "Save new configuration?"));
+  session().keys("n");
+  ASSERT_TRUE(session().waitFor([&] { return !session().running(); })) << session().screen();
+
+  AreaRecord area = newAreaRecord(config);
+  setFieldText(area.areaName, "FIDO.TEST");
+  area.board = 12;
+  area.group = 'A';
+  EXPECT_EQ(dir.readBytes("config/ORVEX.AR"), encodeAreaRecords({area}));
+  EXPECT_EQ(dir.readBytes("config/ORVEX.AX"), encodeIndexEntries({indexEntryFor(area, 1)}));
+  NodeRecord node;
+  node.address = {2, 240, 5, 0};
+  setFieldText(node.password, "SECRET");
+  setFieldText(node.groups, "A");
+  EXPECT_EQ(dir.readBytes("config/ORVEX.ND"), encodeNodeRecords({node}));
+
+  // The mail processor counts five messages; STAT reports them and clears the counters.
+  std::vector<AreaIndexEntry> index = build.readIndexEntries();
+  index[0].statMessages = 5;
+  dir.writeFile("config/ORVEX.AX", encodeIndexEntries(index));
+  ASSERT_EQ(runProgram({"env", "ORVEX=" + dir.file("config/"), orvtools, "STAT", "/C"}), 0);
+  std::string report = dir.readFile("config/ECHOSTAT.LOG");
+  EXPECT_NE(report.find("   12   A   FIDO.TEST                   5            100         0\n"), std::string::npos) << report;
+  EXPECT_EQ(build.readIndexEntries()[0].statMessages, 0);
 }
 
 // Types into real forms in a UTF-8 terminal: the sysop's name with umlauts lands in ORVEX.CF as

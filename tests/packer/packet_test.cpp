@@ -1,0 +1,204 @@
+// Whole packets, byte for byte: header, message records, terminator, names and the rules of
+// reusing, limiting and finishing open packets.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "foundation/format.h"
+#include "packer/packer_fixture.h"
+#include "packer/packet_format.h"
+#include "packer/packet_writer.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+
+namespace orv {
+namespace {
+
+const FidoAddress mainAddress{2, 280, 100, 0};
+const FidoAddress hub{2, 280, 1, 0};
+const std::string firstName = packetBaseName(SampleSystem::defaultNow);  // "693C3C00"
+
+std::vector<std::uint8_t> headerAtDefaultNow(const FidoAddress& origin, const FidoAddress& via) {
+  return expectedHeader(origin, via, 2025, 11, 12, 16, 0, 0);
+}
+
+TEST(PacketWriting, OneMessageMakesAWholePacket) {
+  PackerSystem system;
+  MsgSpec spec;
+  spec.attribute = 0x0183;  // Private, Crash, Kill/Sent, Local
+  spec.date = "Tue 9 Dec 25 07:05";
+  system.writeMsg(1, spec);
+
+  RunResult run = system.orvout({"2:280/1", "/C"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  ASSERT_EQ(system.outboundNames(), std::vector<std::string>{firstName + ".PKT"});
+  // Sent and Local are cleared, Crash travels on; the date is rewritten in the FTS-0001 form.
+  auto expected = concat({headerAtDefaultNow(mainAddress, hub),
+                          expectedMessage(spec, 280, 1, 0x0083, "09 Dec 25  07:05:00"), {0, 0}});
+  EXPECT_EQ(system.outboundBytes(firstName + ".PKT"), expected);
+  EXPECT_FALSE(system.dir.exists("netmail/1.MSG"));  // Kill/Sent
+  EXPECT_NE(run.out.find("   2:280/1.0  via  2:280/1.0\n"), std::string::npos) << run.out;
+}
+
+TEST(PacketWriting, LongNamesAndSubjectAreCutForOtherReaders) {
+  PackerSystem system;
+  MsgSpec spec;
+  spec.from = std::string(36, 'F');  // fills the field without a terminator
+  spec.to = std::string(40, 'T');
+  spec.subject = std::string(72, 'S');
+  spec.date = "garbage";
+  system.writeMsg(1, spec);
+  ASSERT_EQ(system.orvout({"2:280/1"}).status, 0);
+
+  MsgSpec cut = spec;
+  cut.from = std::string(35, 'F');
+  cut.to = std::string(35, 'T');
+  cut.subject = std::string(71, 'S');
+  auto expected = concat({headerAtDefaultNow(mainAddress, hub),
+                          expectedMessage(cut, 280, 1, 0x0001, "00 Jan 00  00:00:00"), {0, 0}});
+  EXPECT_EQ(system.outboundBytes(firstName + ".PKT"), expected);
+}
+
+TEST(PacketWriting, TwoMessagesToOneViaShareAPacketAndASecondRunStartsANewOne) {
+  PackerSystem system;
+  MsgSpec toHub, toPoint;
+  toPoint.to = "Point Five";
+  toPoint.text = "\x01TOPT 5\rFor the point\r";
+  system.writeMsg(1, toHub);
+  system.writeMsg(2, toPoint);
+  ASSERT_EQ(system.orvout({"2:280/1"}).status, 0);
+  auto first = concat({headerAtDefaultNow(mainAddress, hub), expectedMessage(toHub, 280, 1, 0x0001, toHub.date),
+                       expectedMessage(toPoint, 280, 1, 0x0001, toPoint.date), {0, 0}});
+  EXPECT_EQ(system.outboundBytes(firstName + ".PKT"), first);
+  // Without Kill/Sent the messages stay, marked Sent, and are not packed again.
+  auto kept = system.dir.readBytes("netmail/1.MSG");
+  EXPECT_EQ(kept[186], 0x09);
+
+  pinClock(SampleSystem::defaultNow + 1);
+  system.writeMsg(3, toHub);
+  ASSERT_EQ(system.orvout({"2:280/1"}).status, 0);
+  std::string second = packetBaseName(SampleSystem::defaultNow + 1);
+  EXPECT_EQ(system.outboundNames(), (std::vector<std::string>{firstName + ".PKT", second + ".PKT"}));
+  EXPECT_EQ(system.outboundBytes(firstName + ".PKT"), first);
+  EXPECT_EQ(system.outboundBytes(second + ".PKT"),
+            concat({expectedHeader(mainAddress, hub, 2025, 11, 12, 16, 0, 1),
+                    expectedMessage(toHub, 280, 1, 0x0001, toHub.date), {0, 0}}));
+}
+
+TEST(PacketWriting, TwoPacketsCreatedInOneSecondGetNamesOneApart) {
+  PackerSystem system;
+  MsgSpec toHub, toOther;
+  toOther.destNode = 2;
+  system.writeMsg(1, toHub);
+  system.writeMsg(2, toOther);
+  ASSERT_EQ(system.orvout({"2:280/1", "2:280/2", "VIA", "2:280/1"}).status, 0);  // one via: one packet
+  ASSERT_EQ(system.outboundNames().size(), 1u);
+
+  PackerSystem other;
+  other.config.packRoutes[0].via = FidoAddress{2, 280, 1, 0};
+  other.config.packRoutes[1].via = FidoAddress{2, 280, 2, 0};
+  other.writeConfig();
+  other.writeMsg(1, toHub);
+  other.writeMsg(2, toOther);
+  ASSERT_EQ(other.orvout().status, 0);
+  std::string next = packetBaseName(SampleSystem::defaultNow + 1);
+  EXPECT_EQ(other.outboundNames(), (std::vector<std::string>{firstName + ".PKT", next + ".PKT"}));
+  EXPECT_EQ(other.outboundBytes(next + ".PKT"),
+            concat({headerAtDefaultNow(mainAddress, FidoAddress{2, 280, 2, 0}),
+                    expectedMessage(toOther, 280, 2, 0x0001, toOther.date), {0, 0}}));
+}
+
+TEST(PacketWriting, APacketAtTheSizeLimitIsFinishedBeforeTheNextMessage) {
+  PackerSystem system;
+  system.config.maxPacketSize = 1;
+  system.writeConfig();
+  MsgSpec big;
+  big.text = std::string(600, 'x') + "\r";  // a record of 660 bytes
+  system.writeMsg(1, big);
+  system.writeMsg(2, big);  // the first packet passes 1024 bytes by this message
+  system.writeMsg(3, big);
+  ASSERT_EQ(system.orvout({"2:280/1"}).status, 0);
+  std::string next = packetBaseName(SampleSystem::defaultNow + 1);
+  ASSERT_EQ(system.outboundNames(), (std::vector<std::string>{firstName + ".PKT", next + ".PKT"}));
+  auto record = expectedMessage(big, 280, 1, 0x0001, big.date);
+  EXPECT_EQ(system.outboundBytes(firstName + ".PKT"),
+            concat({headerAtDefaultNow(mainAddress, hub), record, record, {0, 0}}));
+  EXPECT_EQ(system.outboundBytes(next + ".PKT"), concat({headerAtDefaultNow(mainAddress, hub), record, {0, 0}}));
+}
+
+TEST(PacketWriting, WithoutSizeLimitEverythingGoesIntoOnePacket) {
+  PackerSystem system;
+  MsgSpec big;
+  big.text = std::string(3000, 'x') + "\r";
+  for (unsigned n = 1; n <= 3; ++n) system.writeMsg(n, big);
+  ASSERT_EQ(system.orvout({"2:280/1"}).status, 0);
+  EXPECT_EQ(system.outboundNames(), std::vector<std::string>{firstName + ".PKT"});
+}
+
+TEST(PacketWriting, AnUnfinishedPacketOfAnAbortedRunIsFilledAndFinished) {
+  PackerSystem system;
+  MsgSpec spec;
+  // An aborted run left a packet for the hub from another own address, without end bytes.
+  const FidoAddress otherOwn{1, 100, 5, 0};
+  auto left = concat({expectedHeader(otherOwn, hub, 2025, 11, 11, 9, 0, 0),
+                      expectedMessage(spec, 280, 1, 0x0001, spec.date)});
+  system.dir.writeFile("outbound/12345678.OUT", left);
+  system.writeMsg(1, spec);
+  ASSERT_EQ(system.orvout({"2:280/1"}).status, 0);
+  EXPECT_EQ(system.outboundNames(), std::vector<std::string>{"12345678.PKT"});
+  EXPECT_EQ(system.outboundBytes("12345678.PKT"),
+            concat({left, expectedMessage(spec, 280, 1, 0x0001, spec.date), {0, 0}}));
+}
+
+TEST(PacketWriting, ATakenPktNameLeavesTheOutOpenForALaterRun) {
+  PackerSystem system;
+  MsgSpec spec;
+  auto left = concat({headerAtDefaultNow(mainAddress, hub), expectedMessage(spec, 280, 1, 0x0001, spec.date)});
+  system.dir.writeFile("outbound/12345678.OUT", left);
+  system.dir.writeFile("outbound/12345678.PKT", std::string("waiting for the mailer"));
+  system.writeMsg(1, spec);
+  ASSERT_EQ(system.orvout({"2:280/1"}).status, 0);
+  // No end bytes in the middle: the next message would otherwise follow a terminator.
+  EXPECT_EQ(system.dir.readFile("outbound/12345678.PKT"), "waiting for the mailer");
+  auto withSecond = concat({left, expectedMessage(spec, 280, 1, 0x0001, spec.date)});
+  EXPECT_EQ(system.outboundBytes("12345678.OUT"), withSecond);
+
+  system.dir.writeFile("outbound/12345678.PKT", std::string());
+  removeFile(system.dir.file("outbound/12345678.PKT"));
+  ASSERT_EQ(system.orvout().status, 0);
+  EXPECT_EQ(system.outboundBytes("12345678.PKT"), concat({withSecond, {0, 0}}));
+}
+
+TEST(PacketWriting, LowDiskSpaceFinishesThePacketsBeforeANewOne) {
+  PackerSystem system;
+  MsgSpec spec;
+  system.dir.writeFile("outbound/12345678.OUT", headerAtDefaultNow(mainAddress, hub));
+  system.writeMsg(1, spec);
+  pinFreeSpace(99 * 1024);
+  ASSERT_EQ(system.orvout({"2:280/1"}).status, 0);
+  EXPECT_EQ(system.outboundNames(), (std::vector<std::string>{"12345678.PKT", firstName + ".PKT"}));
+  EXPECT_EQ(system.outboundBytes("12345678.PKT"), concat({headerAtDefaultNow(mainAddress, hub), {0, 0}}));
+  EXPECT_EQ(system.outboundBytes(firstName + ".PKT"),
+            concat({headerAtDefaultNow(mainAddress, hub), expectedMessage(spec, 280, 1, 0x0001, spec.date), {0, 0}}));
+}
+
+TEST(PacketFormat, DecodingReadsBackWhatWasEncoded) {
+  PackedMessage m{1, 2, 3, 4, 0x0083, 0, "12 Dec 25  16:00:00", "To", "From", "Subject", "Body\r"};
+  auto bytes = encodePacketHeader(newPacketHeader(mainAddress, hub, SampleSystem::defaultNow));
+  auto record = encodePackedMessage(m);
+  bytes.insert(bytes.end(), record.begin(), record.end());
+  bytes.push_back(0);
+  bytes.push_back(0);
+  auto packet = decodePacket(bytes);
+  ASSERT_TRUE(packet);
+  EXPECT_TRUE(packet->terminated);
+  EXPECT_EQ(packet->header.origin, mainAddress);
+  EXPECT_EQ(packet->header.destination, hub);
+  ASSERT_EQ(packet->messages.size(), 1u);
+  EXPECT_EQ(packet->messages[0].subject, "Subject");
+  EXPECT_EQ(packet->messages[0].text, "Body\r");
+  bytes.resize(bytes.size() - 5);  // cut inside the text
+  EXPECT_FALSE(decodePacket(bytes));
+}
+
+}  // namespace
+}  // namespace orv
