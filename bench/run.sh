@@ -65,19 +65,16 @@ copyPackFiles() {
   sync "${packFiles[@]/#/$SCRATCH/}"
 }
 
-# KILL in copy mode writes the headers and the index files anew and syncs them before its swap;
-# MOVE rewrites headers in place and is followed by INDEX, which writes and syncs the index
-# files; RECOVER writes records of all four in place.
-copySyncedIndexFiles() {
-  copyIndexFiles
-  sync "$SCRATCH"/MSGHDR.BBS "$SCRATCH"/MSGIDX.BBS "$SCRATCH"/MSGTOIDX.BBS "$SCRATCH"/MSGINFO.BBS
-}
+# KILL in copy mode writes the headers and the index files anew and syncs them before its swap,
+# and MOVE rewrites headers in place and is followed by INDEX: both against copyIndexFiles.
+# RECOVER writes records of the same four files in place and syncs nothing.
+copyRecordFiles() { for f in "${indexFiles[@]}"; do cp "$BASE/$f" "$SCRATCH/"; done; }
 # Messages of the two years of the base posted before mid-1995 are older than this.
 killDays=$(( ( $(date +%s) - $(date -d 1995-01-01 +%s) ) / 86400 ))
 busyBoard=1  # about a sixtieth of the base, a fifth of it deleted
 
 declare -A seconds
-for what in index copyIndex pack copyPack kill move recover copySynced; do seconds[$what]=""; done
+for what in index copyIndex pack copyPack kill move recover copyRecords; do seconds[$what]=""; done
 for ((round = 1; round <= ROUNDS; round++)); do
   seconds[index]+="$(PREPARE=staleIndex timed "$BUILD/orvtools" INDEX)"$'\n'
   seconds[copyIndex]+="$(timed copyIndexFiles)"$'\n'
@@ -86,7 +83,7 @@ for ((round = 1; round <= ROUNDS; round++)); do
   seconds[kill]+="$(timed "$BUILD/orvtools" KILL /D$killDays)"$'\n'
   seconds[move]+="$(timed "$BUILD/orvtools" MOVE /S$busyBoard /D61)"$'\n'
   seconds[recover]+="$(timed "$BUILD/orvtools" RECOVER /U /B$busyBoard)"$'\n'
-  seconds[copySynced]+="$(timed copySyncedIndexFiles)"$'\n'
+  seconds[copyRecords]+="$(timed copyRecordFiles)"$'\n'
 done
 
 peakKb() {  # peak resident memory of a command, in kB
@@ -114,8 +111,8 @@ echo "Base: $headers headers, $blocks text blocks, every fifth message deleted; 
 printf '%-8s %10s %10s %7s %14s\n' command seconds "cp secs" ratio "peak memory"
 printf '%-8s %10.3f %10.3f %7.2f %11s kB\n' INDEX "$(m index)" "$(m copyIndex)" "$(echo "$(m index) / $(m copyIndex)" | bc -l)" "$indexPeak"
 printf '%-8s %10.3f %10.3f %7.2f %11s kB\n' PACK "$(m pack)" "$(m copyPack)" "$(echo "$(m pack) / $(m copyPack)" | bc -l)" "$packPeak"
-printf '%-8s %10.3f %10.3f %7.2f %11s kB\n' KILL "$(m kill)" "$(m copySynced)" "$(echo "$(m kill) / $(m copySynced)" | bc -l)" "$killPeak"
-printf '%-8s %10.3f %10.3f %7.2f %11s kB\n' MOVE "$(m move)" "$(m copySynced)" "$(echo "$(m move) / $(m copySynced)" | bc -l)" "$movePeak"
-printf '%-8s %10.3f %10.3f %7.2f %11s kB\n' RECOVER "$(m recover)" "$(m copyIndex)" "$(echo "$(m recover) / $(m copyIndex)" | bc -l)" "$recoverPeak"
+printf '%-8s %10.3f %10.3f %7.2f %11s kB\n' KILL "$(m kill)" "$(m copyIndex)" "$(echo "$(m kill) / $(m copyIndex)" | bc -l)" "$killPeak"
+printf '%-8s %10.3f %10.3f %7.2f %11s kB\n' MOVE "$(m move)" "$(m copyIndex)" "$(echo "$(m move) / $(m copyIndex)" | bc -l)" "$movePeak"
+printf '%-8s %10.3f %10.3f %7.2f %11s kB\n' RECOVER "$(m recover)" "$(m copyRecords)" "$(echo "$(m recover) / $(m copyRecords)" | bc -l)" "$recoverPeak"
 echo "KILL /D$killDays kills what was posted before 1995; MOVE and RECOVER work on board $busyBoard"
 echo "PACK of the ten-message demo base: peak memory $smallPackPeak kB"
