@@ -178,7 +178,7 @@ TEST_F(RecoverCommand, MessageAppendedWhileAskingKeepsItsNumberAndCount) {
     MessageHeader fields;
     fields.board = 5;
     fields.whoTo.setText("All");
-    appendMessage(live, "Tossed meanwhile\r", fields, AppendLocking::wholeAppend);
+    appendMessage(live, "Tossed meanwhile\r", fields);
   }
   ASSERT_EQ(write(toChild[1], "y", 1), 1);
   close(toChild[1]);
