@@ -8,9 +8,12 @@
 #include "msgbase/unchanged_file_output.h"
 
 namespace orv {
-namespace {
 
-ToIndexEntry toIndexFor(const MessageHeader& header) {
+MessageIndexEntry indexEntryFor(const MessageHeader& header) {
+  return {header.isDeleted() ? MessageIndexEntry::deletedNumber : static_cast<std::int16_t>(header.msgNum), header.board};
+}
+
+ToIndexEntry toIndexEntryFor(const MessageHeader& header) {
   ToIndexEntry entry;
   if (header.isDeleted()) {
     entry.whoTo.setText(ToIndexEntry::deletedText);
@@ -24,6 +27,8 @@ ToIndexEntry toIndexFor(const MessageHeader& header) {
   }
   return entry;
 }
+
+namespace {
 
 IndexRebuild writeIndexFiles(const std::string& headerPath, BaseSwap& swap, bool onlyWhenChanged,
                              const std::function<void(const MessageHeader&)>& eachHeader) {
@@ -46,9 +51,8 @@ IndexRebuild writeIndexFiles(const std::string& headerPath, BaseSwap& swap, bool
     }
     if (header.msgNum < counters.lowMsg) counters.lowMsg = header.msgNum;
     if (header.msgNum > counters.highMsg) counters.highMsg = header.msgNum;
-    index.writeRecord(MessageIndexEntry{
-        header.isDeleted() ? MessageIndexEntry::deletedNumber : static_cast<std::int16_t>(header.msgNum), header.board});
-    toIndex.writeRecord(toIndexFor(header));
+    index.writeRecord(indexEntryFor(header));
+    toIndex.writeRecord(toIndexEntryFor(header));
     if (eachHeader) eachHeader(header);
     ++rebuild.count;
   }
