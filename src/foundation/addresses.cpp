@@ -1,8 +1,8 @@
 #include "foundation/addresses.h"
 
+#include <charconv>
 #include <cstdio>
 
-#include "foundation/format.h"
 #include "foundation/startup.h"
 #include "foundation/text.h"
 
@@ -177,12 +177,29 @@ std::string zoneDomain(std::uint16_t zone) {
   return "";
 }
 
-std::string formatAddress(const FidoAddress& a) {
-  return strprintf("%u:%u/%u.%u", unsigned{a.zone}, unsigned{a.net}, unsigned{a.node}, unsigned{a.point});
+namespace {
+
+// "zone:net/node" and, when asked, ".point"; built by hand because orvout logs an address pair
+// for every message it packs.
+std::string addressText(const FidoAddress& a, bool withPoint) {
+  char text[24];
+  char* end = text + sizeof text;
+  char* at = std::to_chars(text, end, a.zone).ptr;
+  *at++ = ':';
+  at = std::to_chars(at, end, a.net).ptr;
+  *at++ = '/';
+  at = std::to_chars(at, end, a.node).ptr;
+  if (withPoint) {
+    *at++ = '.';
+    at = std::to_chars(at, end, a.point).ptr;
+  }
+  return std::string(text, at);
 }
 
-std::string formatAddress3D(const FidoAddress& a) {
-  return strprintf("%u:%u/%u", unsigned{a.zone}, unsigned{a.net}, unsigned{a.node});
-}
+}  // namespace
+
+std::string formatAddress(const FidoAddress& a) { return addressText(a, true); }
+
+std::string formatAddress3D(const FidoAddress& a) { return addressText(a, false); }
 
 }  // namespace orv
