@@ -179,21 +179,26 @@ std::string zoneDomain(std::uint16_t zone) {
 
 namespace {
 
-// "zone:net/node" and, when asked, ".point"; built by hand because orvout logs an address pair
-// for every message it packs.
+void appendNumber(std::string& text, std::uint16_t value) {
+  char digits[5];
+  text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+// "zone:net/node" and, when asked, ".point"; built without printf because orvout logs an
+// address pair for every message it packs.
 std::string addressText(const FidoAddress& a, bool withPoint) {
-  char text[24];
-  char* end = text + sizeof text;
-  char* at = std::to_chars(text, end, a.zone).ptr;
-  *at++ = ':';
-  at = std::to_chars(at, end, a.net).ptr;
-  *at++ = '/';
-  at = std::to_chars(at, end, a.node).ptr;
+  std::string text;
+  text.reserve(23);
+  appendNumber(text, a.zone);
+  text += ':';
+  appendNumber(text, a.net);
+  text += '/';
+  appendNumber(text, a.node);
   if (withPoint) {
-    *at++ = '.';
-    at = std::to_chars(at, end, a.point).ptr;
+    text += '.';
+    appendNumber(text, a.point);
   }
-  return std::string(text, at);
+  return text;
 }
 
 }  // namespace
