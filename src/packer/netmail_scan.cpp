@@ -117,6 +117,8 @@ void scanNetmail(const PackOptions& options, Router& router, PacketWriter& packe
     logMessage(logNormal, "%s  via  %s", formatAddress(routing.destination).c_str(), formatAddress(*via).c_str());
     packets.openPacket(*via, routing.own);
     packets.writeMessage(packedMessage(header, routing.destination, std::string(text.substr(0, text.find('\0')))));
+    // The message is in its packet (written through to the file) before it is marked or
+    // deleted: a run killed in between packs it once more, it never loses it.
     // A Kill/Sent message that cannot be deleted is marked Sent, so it is never packed twice.
     if (!(header.attribute & attr::killSent) || !removeFile(entry.path)) markSent(file, header);
   }
