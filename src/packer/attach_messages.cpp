@@ -1,0 +1,131 @@
+#include "packer/attach_messages.h"
+
+#include <cctype>
+#include <cerrno>
+
+#include "config/config_record.h"
+#include "foundation/bytes.h"
+#include "foundation/dates.h"
+#include "foundation/errors.h"
+#include "foundation/format.h"
+#include "foundation/log.h"
+#include "foundation/netmail_file.h"
+#include "foundation/startup.h"
+#include "foundation/text.h"
+#include "packer/bundle_names.h"
+#include "packer/message_kludges.h"
+#include "platform/files.h"
+
+namespace orv {
+namespace {
+
+const char* const attachSender = "ARCmail";
+constexpr std::uint16_t attachAttributes = attr::privateMail | attr::fileAttached | attr::killSent | attr::local;
+
+bool isZoneDirectoryName(const std::string& name, const std::string& outboundName) {
+  if (name.size() != outboundName.size() + 4 || name.compare(0, outboundName.size(), outboundName) != 0 ||
+      name[outboundName.size()] != '.')
+    return false;
+  for (std::size_t i = outboundName.size() + 1; i < name.size(); ++i)
+    if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> attachMessageBytes(const FidoAddress& own, const FidoAddress& destination,
+                                             const std::string& path, const NodeRecord& node) {
+  StoredMessageHeader header;
+  setFieldText(header.fromUserName, attachSender);
+  setFieldText(header.toUserName, "Sysop");
+  setFieldText(header.subject, path);
+  setFieldText(header.dateTime, formatMessageDate(currentDate()));
+  header.destZone = destination.zone;
+  header.destNet = destination.net;
+  header.destNode = destination.node;
+  header.destPoint = destination.point;
+  header.origZone = own.zone;
+  header.origNet = own.net;
+  header.origNode = own.node;
+  header.origPoint = own.point;
+  header.attribute = attachAttributes;
+  if (node.status == nodeStatus::hold) header.attribute |= attr::hold;
+  if (node.status == nodeStatus::crash) header.attribute |= attr::crash;
+
+  std::vector<std::uint8_t> bytes = encodeStoredMessageHeader(header);
+  std::string text = netmailKludges(severalZones(), destination, own);
+  text += strprintf("\x01" "FLAGS%s %cFS\r", (node.nodeFlags & nodeFlag::direct) ? " DIR" : "",
+                    (config().optionsB & options::truncateSentMail) ? 'T' : 'K');
+  bytes.insert(bytes.end(), text.begin(), text.end());
+  bytes.push_back(0);
+  return bytes;
+}
+
+bool liesInOutbound(const std::string& path, const std::string& outboundDir) {
+  std::optional<std::string> outbound = canonicalPath(outboundDir);
+  if (!outbound) return false;
+  // An existing file is followed through a symbolic link; a missing one is judged by its directory.
+  std::optional<std::string> file = canonicalPath(path);
+  if (!file) {
+    std::string name = fileNameOf(path);
+    std::optional<std::string> directory = canonicalPath(directoryOf(path).empty() ? "." : directoryOf(path));
+    if (!directory || name.empty() || name == "." || name == "..") return false;
+    file = joinPath(*directory, name);
+  }
+  std::string directory = directoryOf(*file);
+  if (directory == *outbound) return true;
+  return directoryOf(directory) == directoryOf(*outbound) &&
+         isZoneDirectoryName(fileNameOf(directory), fileNameOf(*outbound));
+}
+
+void AttachMessageOutbound::loadPendingBundles(const std::string& netmailDir) {
+  const std::uint16_t mainZone = config().addresses[0].zone;
+  for (const DirEntry& entry : findFiles(joinPath(netmailDir, "*.MSG"))) {
+    File file = File::open(entry.path, File::Mode::Read);
+    if (!file.isOpen()) {
+      if (file.errorNumber() == ENOENT) continue;
+      fatalError(ErrorCode::openFailed, entry.path);
+    }
+    std::vector<std::uint8_t> bytes(file.size().value_or(0));
+    if (!file.readExact(bytes) || bytes.size() < StoredMessageHeader::size) continue;
+    StoredMessageHeader header = decodeStoredMessageHeader(bytes);
+    if (!equalsNoCase(fieldText(header.fromUserName).substr(0, 7), attachSender)) continue;
+    if ((header.attribute & (attr::local | attr::fileAttached)) != (attr::local | attr::fileAttached)) continue;
+    std::string path = fieldText(header.subject);
+    if (!hasDayCodeExtension(fileNameOf(path)) || !liesInOutbound(path, outboundDir_)) continue;
+
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()) + StoredMessageHeader::size,
+                          bytes.size() - StoredMessageHeader::size);
+    MessageKludges kludges = readMessageKludges(text);
+    FidoAddress destination{kludges.intlZone.value_or(mainZone), header.destNet, header.destNode,
+                            kludges.toPoint.value_or(0)};
+    if (destination.zone != 0) pending_.push_back({destination, path});
+  }
+}
+
+std::optional<std::string> AttachMessageOutbound::findPendingBundle(const FidoAddress& destination) const {
+  for (const Pending& entry : pending_)
+    if (entry.destination == destination) return entry.path;
+  return std::nullopt;
+}
+
+bool AttachMessageOutbound::canAttach(const std::string& path) const {
+  if (path.size() <= longestAttachPath) return true;
+  logMessage(logError, "Path too long for a file attach: %s", path.c_str());
+  return false;
+}
+
+void AttachMessageOutbound::attach(const FidoAddress& own, const FidoAddress& destination, const std::string& path,
+                                   const NodeRecord& node, bool isBundle) {
+  std::vector<std::uint8_t> bytes = attachMessageBytes(own, destination, path, node);
+  NewMessageFile message = createMessageFile();
+  if (!message.file.isOpen())
+    fatalError(ErrorCode::openFailed, message.path.empty() ? fieldText(config().netmailPath) : message.path);
+  if (!message.file.writeAll(bytes) || !message.file.close()) {
+    removeFile(message.path);
+    fatalError(ErrorCode::writeFailed, message.path);
+  }
+  if (isBundle) pending_.push_back({destination, path});
+}
+
+}  // namespace orv
