@@ -92,6 +92,7 @@ void AttachMessageOutbound::loadPendingBundles(const std::string& netmailDir) {
     if (!equalsNoCase(fieldText(header.fromUserName).substr(0, 7), attachSender)) continue;
     if ((header.attribute & (attr::local | attr::fileAttached)) != (attr::local | attr::fileAttached)) continue;
     std::string path = fieldText(header.subject);
+    announced_.insert(path);
     if (!hasDayCodeExtension(fileNameOf(path)) || !liesInOutbound(path, outboundDir_)) continue;
 
     std::string_view text(reinterpret_cast<const char*>(bytes.data()) + StoredMessageHeader::size,
@@ -107,6 +108,10 @@ std::optional<std::string> AttachMessageOutbound::findPendingBundle(const FidoAd
   for (const Pending& entry : pending_)
     if (entry.destination == destination) return entry.path;
   return std::nullopt;
+}
+
+bool AttachMessageOutbound::isAnnounced(const FidoAddress&, const std::string& path) const {
+  return announced_.count(path) != 0;
 }
 
 bool AttachMessageOutbound::canAttach(const std::string& path) const {
@@ -125,6 +130,7 @@ void AttachMessageOutbound::attach(const FidoAddress& own, const FidoAddress& de
     removeFile(message.path);
     fatalError(ErrorCode::writeFailed, message.path);
   }
+  announced_.insert(path);
   if (isBundle) pending_.push_back({destination, path});
 }
 

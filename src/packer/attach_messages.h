@@ -7,6 +7,7 @@
 // send a message from "ARCmail", so only this system's own attaches count (Local and File
 // Attached) whose file lies in the outbound directory or one of its zone directories; an
 // archiver is never pointed at a file elsewhere.
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ class AttachMessageOutbound : public MailerHandoff {
   // The bundles in the outbound directory itself, where they are made.
   std::string busyFlagDirectory(const FidoAddress&) const override { return outboundDir_; }
   std::optional<std::string> findPendingBundle(const FidoAddress& destination) const override;
+  // One of our attach messages names the file.
+  bool isAnnounced(const FidoAddress& destination, const std::string& path) const override;
   // False when the path does not fit in a message subject.
   bool canAttach(const std::string& path) const override;
   // Writes the next *.MSG. Fatal 247 when it cannot be created, 249 when it cannot be written.
@@ -49,6 +52,7 @@ class AttachMessageOutbound : public MailerHandoff {
   };
   std::string outboundDir_;
   std::vector<Pending> pending_;
+  std::set<std::string> announced_;  // the files our attach messages name
 };
 
 }  // namespace orv

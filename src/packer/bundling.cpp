@@ -84,7 +84,8 @@ class BundlingPhase {
     }
     std::string today = dayCode(localTime(currentTime()).tm_wday);
     if (node.packer == noCompression) {
-      if (!handoff_->canAttach(entry.path)) return;
+      // Sent as it is, the packet stays in the outbound until the mailer has sent it.
+      if (handoff_->isAnnounced(d, entry.path) || !handoff_->canAttach(entry.path)) return;
       handoff_->attach(own, d, entry.path, node, false);
       noteAttached(d, entry.path);
       return;

@@ -31,6 +31,11 @@ bool lacksFinalLineFeed(const std::string& path) {
   return file.seek(*size - 1) && file.readExact(&last, 1) && last != '\n';
 }
 
+std::string readText(const std::string& path) {
+  std::optional<std::vector<std::uint8_t>> bytes = readWholeFile(path);
+  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
 }  // namespace
 
 std::string zoneOutboundDirectory(const std::string& outboundDir, std::uint16_t mainZone, std::uint16_t zone) {
@@ -55,6 +60,16 @@ std::optional<std::string> lastBundleInFlowFile(std::string_view text) {
   return std::nullopt;
 }
 
+std::vector<std::string> flowFilePaths(std::string_view text) {
+  std::vector<std::string> paths;
+  for (const std::string& line : splitTextLines(text)) {
+    std::string path = trimmed(line);
+    if (!path.empty() && std::string_view("^#~!-@").find(path[0]) != std::string_view::npos) path.erase(0, 1);
+    if (!path.empty()) paths.push_back(path);
+  }
+  return paths;
+}
+
 std::string FlowFileOutbound::busyFlagDirectory(const FidoAddress& destination) const {
   return zoneOutboundDirectory(outboundDir_, config().addresses[0].zone, destination.zone);
 }
@@ -63,9 +78,14 @@ std::optional<std::string> FlowFileOutbound::findPendingBundle(const FidoAddress
   std::string pattern = joinPath(busyFlagDirectory(destination), netNodeHex(destination) + ".?LO");
   std::vector<DirEntry> flowFiles = findFiles(pattern);
   if (flowFiles.empty()) return std::nullopt;
-  std::optional<std::vector<std::uint8_t>> bytes = readWholeFile(flowFiles.front().path);
-  if (!bytes) return std::nullopt;
-  return lastBundleInFlowFile(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  return lastBundleInFlowFile(readText(flowFiles.front().path));
+}
+
+bool FlowFileOutbound::isAnnounced(const FidoAddress& destination, const std::string& path) const {
+  for (const DirEntry& flowFile : findFiles(joinPath(busyFlagDirectory(destination), netNodeHex(destination) + ".?LO")))
+    for (const std::string& listed : flowFilePaths(readText(flowFile.path)))
+      if (listed == path) return true;
+  return false;
 }
 
 void FlowFileOutbound::attach(const FidoAddress&, const FidoAddress& destination, const std::string& path,

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "packer/mailer_handoff.h"
 
@@ -22,6 +23,8 @@ std::string flowFileName(const FidoAddress& destination, std::uint8_t status);
 // The path of the last line of a flow file's text that names a day-coded bundle, as the line
 // gives it; lines the mailer marked as sent ('~' or '!') do not count.
 std::optional<std::string> lastBundleInFlowFile(std::string_view text);
+// The paths the flow file's text lists, each without its prefix character.
+std::vector<std::string> flowFilePaths(std::string_view text);
 
 class FlowFileOutbound : public MailerHandoff {
  public:
@@ -30,6 +33,8 @@ class FlowFileOutbound : public MailerHandoff {
   std::string busyFlagDirectory(const FidoAddress& destination) const override;
   // The last bundle listed in the first flow file of the destination, of any flavour.
   std::optional<std::string> findPendingBundle(const FidoAddress& destination) const override;
+  // A line of any of the node's flow files names the file (also one marked as sent).
+  bool isAnnounced(const FidoAddress& destination, const std::string& path) const override;
   bool canAttach(const std::string&) const override { return true; }
   // Appends one line to the flow file of the node's flavour, creating it when needed. Fatal 247
   // when it cannot be opened (a missing zone directory), 249 when the line cannot be written.

@@ -20,6 +20,9 @@ class MailerHandoff {
   virtual std::string busyFlagDirectory(const FidoAddress& destination) const = 0;
   // The bundle of the destination that still waits for the mailer, if any.
   virtual std::optional<std::string> findPendingBundle(const FidoAddress& destination) const = 0;
+  // True when the mailer has been told to send this file to the destination already: a packet
+  // sent as it is stays in the outbound until it is sent, and is not announced twice.
+  virtual bool isAnnounced(const FidoAddress& destination, const std::string& path) const = 0;
   // False, with an error line in the log, when the file cannot be announced at all.
   virtual bool canAttach(const std::string& path) const = 0;
   // Tells the mailer to send the file to the destination with the node's flavour. A bundle

@@ -182,6 +182,9 @@ TEST(AttachMessages, APacketSentAsItIsIsNeverPending) {
             expectedAttach(system.outbound("6A000002.PKT"), hub, 0x0191, msgid(1) + pid + "\x01" "FLAGS KFS\r"));
   EXPECT_EQ(system.outboundNames(), (std::vector<std::string>{"6A000001.PKT", "6A000002.PKT"}));
   EXPECT_EQ(system.archiverCalls(), "");
+  // While they wait for the mailer a later run does not attach them again.
+  ASSERT_EQ(system.orvout().status, 0);
+  EXPECT_EQ(findFiles(system.dir.file("netmail/*.MSG")).size(), 2u);
 }
 
 TEST(AttachMessages, APathTooLongForASubjectLeavesThePacket) {

@@ -131,7 +131,7 @@ TEST(Bundling, OldProductsKeepTheirZonesInTheOldFields) {
   EXPECT_EQ(system.outboundNames(), (std::vector<std::string>{"002E005F.FR1", "00EA0005.FLO"}));
 }
 
-TEST(Bundling, ANodeWithoutCompressionGetsThePacketItselfOnEveryRun) {
+TEST(Bundling, ANodeWithoutCompressionGetsThePacketItselfOnce) {
   BundleSystem system;
   SystemBuilder build(system);
   build.node({.address = "2:280/1", .packer = noCompression}).write();
@@ -140,8 +140,13 @@ TEST(Bundling, ANodeWithoutCompressionGetsThePacketItselfOnEveryRun) {
   std::string line = "^" + system.outbound("6A000001.PKT") + "\n";
   EXPECT_EQ(system.dir.readFile("outbound/01180001.FLO"), line);
   EXPECT_EQ(system.outboundBytes("6A000001.PKT"), packet);
+  // It waits there for the mailer; a later run does not list it again, whatever the flavour.
+  SystemBuilder crash(system);
+  crash.node({.address = "2:280/1", .status = nodeStatus::crash, .packer = noCompression}).write();
+  system.dir.writeFile("outbound/01180001.FLO", "~" + system.outbound("6A000001.PKT") + "\r\n");
   ASSERT_EQ(system.orvout().status, 0);
-  EXPECT_EQ(system.dir.readFile("outbound/01180001.FLO"), line + line);
+  EXPECT_EQ(system.outboundNames(), (std::vector<std::string>{"01180001.FLO", "6A000001.PKT"}));
+  EXPECT_EQ(system.dir.readFile("outbound/01180001.FLO"), "~" + system.outbound("6A000001.PKT") + "\r\n");
   EXPECT_EQ(system.archiverCalls(), "");
 }
 
