@@ -22,6 +22,10 @@ struct Arrived {
   auto operator<=>(const Arrived&) const = default;
 };
 
+void PrintTo(const Arrived& m, std::ostream* os) {
+  *os << "{\"" << m.from << "\" to \"" << m.to << "\": \"" << m.subject << "\", " << m.text.size() << " bytes}";
+}
+
 // The configurations name their directories below "{root}".
 std::string withRoot(std::string text, const std::string& root) {
   const std::string mark = "{root}";
@@ -69,13 +73,16 @@ TEST(BinkdInterop, BundlesTravelFromOneBinkdToAnotherAndAreTossedIntact) {
     specs[i].to = "Point Five";
     specs[i].text = "\x01TOPT 5\r" + specs[i].text;
   }
-  for (std::size_t i = 0; i < specs.size(); ++i) system.writeMsg(static_cast<unsigned>(i + 1), specs[i]);
-  // The point's mail goes to the point itself, the rest by the configured route via the hub; a
-  // second run adds to the hub's bundle that is still pending.
+  // Three runs in one second: the point's mail to the point itself, the hub's by the configured
+  // route, and a late message that goes into the hub's bundle, still pending, in a packet of
+  // the same name as the one already in it.
+  for (unsigned i = 4; i < specs.size(); ++i) system.writeMsg(i + 1, specs[i]);
   ASSERT_EQ(system.orvout({"2:280/1.5"}).status, 0);
+  for (unsigned i = 0; i < 4; ++i) system.writeMsg(i + 1, specs[i]);
+  ASSERT_EQ(system.orvout().status, 0);
   MsgSpec late;
   late.subject = "Late";
-  late.text = "Packed by the second run\r";
+  late.text = "Packed by the third run\r";
   system.writeMsg(7, late);
   specs.push_back(late);
   ASSERT_EQ(system.orvout().status, 0);

@@ -61,6 +61,29 @@ TEST(Bundling, PacketsForOneNodeGoIntoOneBundleUntilTheMailerHasSentIt) {
   EXPECT_EQ(system.dir.readFile("outbound/01180001.FLO"), "^" + system.outbound("00000063.SA1") + "\n");
 }
 
+TEST(Bundling, APacketNamedLikeOneInThePendingBundleIsRenamedBeforeItGoesIn) {
+  BundleSystem system;
+  auto first = system.writePacket("6A000001.PKT", mainAddress, hub);
+  ASSERT_EQ(system.orvout().status, 0);
+  const std::string bundle = system.outbound("00000063.FR1");
+  EXPECT_EQ(fileIdentity(bundle)->modifiedSeconds, 0x6A000001);  // the newest packet name in it
+
+  // A later run in the same second names its packet alike; an archiver would replace the first.
+  system.dir.writeFile("outbound/6A000002.OUT", "an open packet keeps its name");
+  auto again = system.writePacket("6A000001.PKT", mainAddress, hub);
+  ASSERT_EQ(system.orvout().status, 0);
+  EXPECT_EQ(system.archiverCalls(), calls({{"-a", "-b", bundle, system.outbound("6A000001.PKT")},
+                                           {"-a", "-b", bundle, system.outbound("6A000003.PKT")}}));
+  EXPECT_EQ(system.outboundBytes("00000063.FR1"), concat({first, again}));
+  EXPECT_EQ(fileIdentity(bundle)->modifiedSeconds, 0x6A000003);
+
+  // A newer name goes in as it is.
+  system.writePacket("6A000010.PKT", mainAddress, hub);
+  ASSERT_EQ(system.orvout().status, 0);
+  EXPECT_NE(system.archiverCalls().find(system.outbound("6A000010.PKT")), std::string::npos);
+  EXPECT_EQ(fileIdentity(bundle)->modifiedSeconds, 0x6A000010);
+}
+
 struct FlowCase {
   const char* title;
   FidoAddress destination;
