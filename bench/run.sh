@@ -29,10 +29,14 @@ now() { date +%s.%N; }
 median() { sort -g | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
 
 restore() { rm -rf "$BASE"; cp -a "$WORK/pristine" "$BASE"; }
+# INDEX leaves index files that already match the headers alone; the timed runs start from an
+# index that does not, so that INDEX writes and swaps in all three files.
+staleIndex() { : > "$BASE/MSGIDX.BBS"; }
 
 # Seconds of one run of the command; the base is restored before (not timed).
 timed() {
   restore
+  ${PREPARE:-:}
   sync
   local start end
   start=$(now)
@@ -44,7 +48,12 @@ timed() {
   echo "$end - $start" | bc -l
 }
 
-copyIndexFiles() { cp "$BASE/MSGHDR.BBS" "$BASE/MSGIDX.BBS" "$BASE/MSGTOIDX.BBS" "$BASE/MSGINFO.BBS" "$SCRATCH/"; }
+# INDEX reads the headers and writes the three index files, synced before it swaps them in.
+indexFiles=(MSGHDR.BBS MSGIDX.BBS MSGTOIDX.BBS MSGINFO.BBS)
+copyIndexFiles() {
+  for f in "${indexFiles[@]}"; do cp "$BASE/$f" "$SCRATCH/"; done
+  sync "${indexFiles[@]/#/$SCRATCH/}"
+}
 # PACK reads and writes headers, text and the users' pointers, syncs what it writes, and is
 # followed by INDEX.
 packFiles=(MSGHDR.BBS MSGTXT.BBS USERS.BBS LASTREAD.BBS MSGIDX.BBS MSGTOIDX.BBS MSGINFO.BBS)
@@ -56,7 +65,7 @@ copyPackFiles() {
 declare -A seconds
 for what in index copyIndex pack copyPack; do seconds[$what]=""; done
 for ((round = 1; round <= ROUNDS; round++)); do
-  seconds[index]+="$(timed "$BUILD/orvtools" INDEX)"$'\n'
+  seconds[index]+="$(PREPARE=staleIndex timed "$BUILD/orvtools" INDEX)"$'\n'
   seconds[copyIndex]+="$(timed copyIndexFiles)"$'\n'
   seconds[pack]+="$(timed "$BUILD/orvtools" PACK)"$'\n'
   seconds[copyPack]+="$(timed copyPackFiles)"$'\n'
@@ -66,6 +75,7 @@ peakKb() {  # peak resident memory of a command, in kB
   /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -1
 }
 restore
+staleIndex
 indexPeak=$(peakKb "$BUILD/orvtools" INDEX)
 restore
 packPeak=$(peakKb "$BUILD/orvtools" PACK)

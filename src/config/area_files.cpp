@@ -137,6 +137,20 @@ AreaFilesResult readAreaFiles(const std::string& configDir, ConfigRecord& config
   return finish();
 }
 
+std::optional<std::vector<AreaIndexEntry>> readAreaIndex(const std::string& configDir) {
+  std::string indexPath = configDir + indexFileName;
+  if (!isRegularFile(indexPath)) return std::nullopt;
+  File indexFile = File::open(indexPath, File::Mode::Read);
+  std::vector<std::uint8_t> bytes;
+  int errorNumber = 0;
+  if (!indexFile.isOpen() || !readAll(indexFile, bytes, errorNumber)) return std::nullopt;
+  std::vector<AreaIndexEntry> entries;
+  for (std::size_t at = 0; at + AreaIndexEntry::size <= bytes.size(); at += AreaIndexEntry::size) {
+    entries.push_back(decodeAreaIndexEntry(std::span(bytes).subspan(at, AreaIndexEntry::size)));
+  }
+  return entries;
+}
+
 AreaFilesResult writeAreaFiles(const std::string& configDir, const std::vector<AreaRecord>& areas) {
   AreaFilesResult result;
   std::string areasPath = configDir + areasFileName;

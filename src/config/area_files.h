@@ -3,6 +3,7 @@
 // at once, dense files, entry n of the index describing record n.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@ using AkaRenumbering = std::function<std::uint8_t(std::uint8_t)>;
 // read it holds one new, unnamed record.
 AreaFilesResult readAreaFiles(const std::string& configDir, ConfigRecord& config, std::vector<AreaRecord>& areas,
                               const AkaRenumbering& renumberAka = {});
+
+// The entries of ORVEX.AX as they are on disk now (whole entries only); nothing when the file
+// is missing or cannot be read.
+std::optional<std::vector<AreaIndexEntry>> readAreaIndex(const std::string& configDir);
 
 // Writes the list in its order, leaving out deleted records, with blanks trimmed from the
 // texts. A list without a named area removes ORVEX.AR and writes nothing. Both files are

@@ -22,5 +22,6 @@ constexpr uint8_t mainBar = 0x30, subBar = 0x20, title = 0x70;
 
 constexpr uint8_t kTitleBarAttr = 0x70;
 constexpr uint8_t kStatusAttr = 0x0F;
+constexpr uint8_t kStatusTextAttr = 0x07;  // the words beside key names in the status line
 
 }  // namespace orv::editor

@@ -73,9 +73,10 @@ bool askDiscardOrRedo(EditorSession& session) {
   return discard;
 }
 
-Answer askYesNo(EditorSession& session, const std::vector<std::string>& lines, bool defaultYes, WindowSpec layout) {
+Answer askYesNo(EditorSession& session, const std::vector<std::string>& lines, bool defaultYes, WindowSpec layout,
+                bool hintLine) {
   std::vector<std::string> shown = lines;
-  shown.push_back(defaultYes ? "[Y/n]" : "[y/N]");
+  if (hintLine) shown.push_back(defaultYes ? "[Y/n]" : "[y/N]");
   Window* box = openQuestionBox(session, layout, shown);
   Answer answer = Answer::None;
   for (;;) {

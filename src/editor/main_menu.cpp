@@ -1,7 +1,11 @@
 #include "editor/main_menu.h"
 
+#include "editor/area_manager.h"
 #include "editor/dialogs.h"
 #include "editor/fatal.h"
+#include "editor/general_forms.h"
+#include "editor/node_manager.h"
+#include "editor/pack_routing.h"
 #include "tui/menu.h"
 
 namespace orv::editor {
@@ -61,7 +65,13 @@ void runGeneralMenu(EditorSession& session) {
               {"Ambrel options", 'A', "Options for Ambrel"},
               {"Product codes", 'P', "Type 2+ Product codes"},
               {"Other parameters", 'O', "Miscellaneous parameters"}},
-             [](int) { return std::function<void()>(); });
+             [&session](int index) -> std::function<void()> {
+               static constexpr void (*forms[])(EditorSession&) = {runAddressForm,     runDomainForm,
+                                                                   runDirectoryForm,   runAmbrelForm,
+                                                                   runProductCodeForm, runOtherParametersForm};
+               auto form = forms[index];
+               return [&session, form] { form(session); };
+             });
   runSubMenu(session, menu);
 }
 
@@ -101,6 +111,11 @@ void runMainMenu(EditorSession& session) {
               {"eXit to DOS", 'X', "Terminate program and return to DOS"}},
              [&session](int index) -> std::function<void()> {
                if (index == 0) return [&session] { runGeneralMenu(session); };
+               if (index == 3) return [&session] { runAreaManager(session); };
+               if (index == 4) return [&session] { runNodeManager(session); };
+               if (index == 1) return [&session] { runCompressionForm(session); };
+               if (index == 2) return [&session] { runDecompressionForm(session); };
+               if (index == 5) return [&session] { runPackRouting(session); };
                if (index == 6) return [&session] { runImportExportMenu(session); };
                return {};
              },

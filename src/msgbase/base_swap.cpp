@@ -107,18 +107,18 @@ std::optional<Marker> parseMarker(const std::string& text) {
 }
 
 // Where one marked file stands now.
-enum class FileState { installed, pending, movedToBackup, changed };
+enum class FileState { installed, pending, movedToBackup, workChanged, liveChanged };
 
 FileState stateOf(const MarkedFile& file) {
   auto live = fileIdentity(messageBaseFile(file.live));
   if (live && live->sameInode(file.workIdentity)) return FileState::installed;
   auto work = fileIdentity(messageBaseFile(file.work));
-  if (!work || !work->sameInode(file.workIdentity) || work->size != file.workIdentity.size) return FileState::changed;
+  if (!work || !work->sameInode(file.workIdentity) || work->size != file.workIdentity.size) return FileState::workChanged;
   if (!live && !file.oldLive) return FileState::pending;
   if (live && file.oldLive && *live == *file.oldLive) return FileState::pending;
   if (!live && !file.backup.empty() && fileIdentity(messageBaseFile(file.backup)) == file.oldLive)
     return FileState::movedToBackup;
-  return FileState::changed;
+  return FileState::liveChanged;
 }
 
 void removeIfRegular(const std::string& name) {
@@ -145,8 +145,9 @@ void completeSwap(BaseLock& lock, const Marker& marker, const std::vector<FileSt
   }
   syncBaseDirectory(swapMarkerFileName);
   for (const std::string& name : marker.removals) removeIfRegular(name);
+  // Not synced: a marker that comes back after a crash names files that are all in place, and
+  // the next run only removes it.
   if (!removeFile(messageBaseFile(swapMarkerFileName))) fatalError(ErrorCode::writeFailed, swapMarkerFileName);
-  syncBaseDirectory(swapMarkerFileName);
 }
 
 // Drops a swap that cannot be completed: a live file already moved to its backup comes back,
@@ -242,7 +243,8 @@ void BaseSwap::commit() {
     if (fileIdentity(messageBaseFile(entry.live)) != entry.oldLive) fatalError(ErrorCode::writeFailed, entry.live);
     marker.files.push_back({entry.live, workName, entry.backup, *workIdentity, entry.oldLive});
   }
-  syncBaseDirectory(swapMarkerFileName);
+  // The work files' names need not be on disk before the marker: a marker whose work files
+  // are missing after a crash is dropped, and the base is as it was.
   writeMarker(marker);
   // From here on the marker stands for the swap: the work files belong to it.
   committed_ = true;
@@ -273,7 +275,9 @@ BaseRecovery recoverBase(BaseLock& lock) {
   std::vector<FileState> states;
   for (const MarkedFile& file : marker->files) {
     states.push_back(stateOf(file));
-    if (states.back() == FileState::changed && recovery.changedFile.empty()) recovery.changedFile = file.live;
+    if (!recovery.changedFile.empty()) continue;
+    if (states.back() == FileState::liveChanged) recovery.changedFile = file.live;
+    if (states.back() == FileState::workChanged) recovery.changedFile = file.work;
   }
   if (recovery.changedFile.empty()) {
     completeSwap(lock, *marker, states);

@@ -5,7 +5,11 @@
 namespace orv {
 namespace {
 long changesLeft = 0;
-long faultsLeft[4] = {};
+struct Armed {
+  long passes = 0;
+  long failures = 0;
+};
+Armed armed[4] = {};
 }  // namespace
 
 void killAfterFileChanges(long count) { changesLeft = count; }
@@ -14,12 +18,16 @@ void noteFileChange() {
   if (changesLeft > 0 && --changesLeft == 0) raise(SIGKILL);
 }
 
-void injectFault(InjectedFault fault, long count) { faultsLeft[static_cast<int>(fault)] = count; }
+void injectFault(InjectedFault fault, long count, long after) { armed[static_cast<int>(fault)] = {after, count}; }
 
 bool faultStrikes(InjectedFault fault) {
-  long& left = faultsLeft[static_cast<int>(fault)];
-  if (left == 0) return false;
-  if (left > 0) --left;
+  Armed& state = armed[static_cast<int>(fault)];
+  if (state.failures == 0) return false;
+  if (state.passes > 0) {
+    --state.passes;
+    return false;
+  }
+  if (state.failures > 0) --state.failures;
   return true;
 }
 

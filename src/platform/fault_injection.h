@@ -21,8 +21,9 @@ enum class InjectedFault {
   hardLinksUnsupported,    // link reports EPERM
 };
 
-// The next `count` calls of the kind fail (a negative count: every call until disarmed with 0).
-void injectFault(InjectedFault fault, long count);
+// After `after` calls of the kind that succeed, the next `count` calls fail (a negative count:
+// every call until disarmed with a count of 0).
+void injectFault(InjectedFault fault, long count, long after = 0);
 
 // Called by the file layer: true when this call is to fail.
 bool faultStrikes(InjectedFault fault);

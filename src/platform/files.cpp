@@ -474,6 +474,19 @@ ReplaceResult replaceFileAtomically(const std::string& path, std::span<const std
   return ReplaceResult::Ok;
 }
 
+bool sameFileContents(const std::string& a, const std::string& b) {
+  File first = File::open(a, File::Mode::Read);
+  File second = File::open(b, File::Mode::Read);
+  if (!first.isOpen() || !second.isOpen() || first.size() != second.size()) return false;
+  std::vector<std::uint8_t> one(65536), other(65536);
+  for (;;) {
+    long got = first.read(one.data(), one.size());
+    if (got < 0 || second.read(other.data(), static_cast<std::size_t>(got)) != got) return false;
+    if (got == 0) return true;
+    if (!std::equal(one.begin(), one.begin() + got, other.begin())) return false;
+  }
+}
+
 std::vector<std::string> splitTextLines(std::string_view bytes) {
   std::vector<std::string> lines;
   std::size_t start = 0;

@@ -147,6 +147,9 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path);
 enum class ReplaceResult { Ok, CreateFailed, WriteFailed };
 ReplaceResult replaceFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
 
+// True when both files exist and hold the same bytes.
+bool sameFileContents(const std::string& a, const std::string& b);
+
 // Lines of a text file's bytes, ended by CR LF, LF or CR (a last line without end counts too).
 std::vector<std::string> splitTextLines(std::string_view bytes);
 

@@ -49,7 +49,13 @@ int runIndex(const CommandContext& context) {
   unsigned count = buildIndexFiles(messageBaseFile(headerFileName), swap, [](const MessageHeader& header) {
     consoleOut(strprintf("[%5u]\b\b\b\b\b\b\b", header.msgNum));
   });
-  swap.commit();
+  // Index files that already say the same (as after PACK, which puts in new ones) are left
+  // alone; the swap then removes its work files.
+  bool unchanged = true;
+  for (const char* name : {indexFileName, toIndexFileName, infoFileName}) {
+    unchanged = unchanged && sameFileContents(swap.workPath(name), messageBaseFile(name));
+  }
+  if (!unchanged) swap.commit();
   lock.release();
 
   consoleOut(strprintf("\n\n  %s%u message%s indexed\n\n", prefix, count, plural(count)));

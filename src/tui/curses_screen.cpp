@@ -18,6 +18,7 @@
 #define NCURSES_NOMACROS
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
+#include <term.h>
 
 namespace orv::tui {
 
@@ -26,6 +27,19 @@ namespace {
 // CGA colour numbers 0 to 7 in curses order.
 constexpr std::array<short, 8> kCgaToCurses = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
                                                COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+// The sixteen colours of the VGA text modes in curses order (red before blue), on the 0 to
+// 1000 scale of init_color. The attributes were chosen for these colours: xterm's defaults,
+// for one, make bright white on light grey nearly unreadable.
+struct Rgb {
+  short red, green, blue;
+};
+constexpr std::array<Rgb, 16> kVgaPalette = {{
+    {0, 0, 0},       {667, 0, 0},     {0, 667, 0},     {667, 334, 0},
+    {0, 0, 667},     {667, 0, 667},   {0, 667, 667},   {667, 667, 667},
+    {334, 334, 334}, {1000, 334, 334}, {334, 1000, 334}, {1000, 1000, 334},
+    {334, 334, 1000}, {1000, 334, 1000}, {334, 1000, 1000}, {1000, 1000, 1000},
+}};
 
 chtype lineDrawing(uint8_t ch) {
   switch (ch) {
@@ -50,6 +64,7 @@ class CursesScreen : public Screen {
       start_color();
       use_default_colors();
       bright_ = COLORS >= 16;
+      if (bright_ && can_change_color()) setVgaPalette();
     }
     cbreak();
     noecho();
@@ -59,6 +74,7 @@ class CursesScreen : public Screen {
     set_escdelay(25);
   }
   ~CursesScreen() override {
+    restorePalette();
     curs_set(1);
     endwin();
     delscreen(terminal_);
@@ -84,7 +100,7 @@ class CursesScreen : public Screen {
     wrefresh(stdscr);
     wtimeout(stdscr, timeoutMs < 0 ? -1 : timeoutMs);
     for (;;) {
-      int key = wgetch(stdscr);
+      int key = unicode_ ? readWideKey() : wgetch(stdscr);
       if (key == ERR && timeoutMs >= 0) return KeyTimeout;
       if (key == ERR) {
         // The terminal is gone: answer Esc so that every dialog unwinds, without spinning.
@@ -101,6 +117,42 @@ class CursesScreen : public Screen {
   bool hasColours() const override { return colours_; }
 
  private:
+  void setVgaPalette() {
+    for (short colour = 0; colour < static_cast<short>(kVgaPalette.size()); ++colour) {
+      Rgb& saved = savedPalette_[static_cast<size_t>(colour)];
+      color_content(colour, &saved.red, &saved.green, &saved.blue);
+      const Rgb& vga = kVgaPalette[static_cast<size_t>(colour)];
+      init_color(colour, vga.red, vga.green, vga.blue);
+    }
+    paletteChanged_ = true;
+  }
+
+  // A terminal that can reset its colours gets that at endwin, which gives back the sysop's
+  // own palette; otherwise the colours curses reported at start are set again.
+  void restorePalette() {
+    if (!paletteChanged_) return;
+    char* reset = tigetstr(const_cast<char*>("oc"));
+    if (reset != nullptr && reset != reinterpret_cast<char*>(-1)) return;
+    for (short colour = 0; colour < static_cast<short>(savedPalette_.size()); ++colour) {
+      const Rgb& saved = savedPalette_[static_cast<size_t>(colour)];
+      init_color(colour, saved.red, saved.green, saved.blue);
+    }
+  }
+
+  // A UTF-8 terminal sends a typed character as several bytes: read it whole and hand it on
+  // as its code page 437 byte, the only form the files hold. A character the code page lacks
+  // is refused with a beep. Function keys come as their curses codes, like wgetch gives them.
+  int readWideKey() {
+    for (;;) {
+      wint_t ch = 0;
+      int kind = wget_wch(stdscr, &ch);
+      if (kind == ERR) return ERR;
+      if (kind == KEY_CODE_YES || ch < 0x80) return static_cast<int>(ch);
+      if (auto byte = unicodeToCp437(static_cast<char32_t>(ch))) return *byte;
+      ::beep();
+    }
+  }
+
   static int mapKey(int key) {
     switch (key) {
       case KEY_UP: return KeyUp;
@@ -111,6 +163,7 @@ class CursesScreen : public Screen {
       case KEY_END: return KeyEnd;
       case KEY_PPAGE: return KeyPgUp;
       case KEY_NPAGE: return KeyPgDn;
+      case KEY_BTAB: return KeyShiftTab;
       case KEY_IC: return KeyIns;
       case KEY_DC: return KeyDel;
       case KEY_BACKSPACE: case 127: return KeyBackspace;
@@ -155,6 +208,8 @@ class CursesScreen : public Screen {
   bool colours_ = false;
   bool bright_ = false;
   std::array<short, 256> pairs_{};
+  std::array<Rgb, 16> savedPalette_{};
+  bool paletteChanged_ = false;
   short nextPair_ = 1;
 };
 

@@ -51,7 +51,8 @@ std::string Form::displayed(const Field& field, const std::string& text) const {
 
 void Form::draw(int index, bool editing) {
   const Field& field = fields_[static_cast<size_t>(index)];
-  const std::string& text = editing ? text_ : *field.layout.value;
+  std::string text = editing ? text_ : *field.layout.value;
+  if (field.layout.concealed && !editing) text = std::string(trimmedRight(text).size(), '*');
   window_.print(field.layout.row, field.layout.col, displayed(field, text), editing ? editAttr_ : fieldAttr_);
   if (editing) {
     int offset = field.layout.numeric ? width(field) - 1 : std::min(cursor_, width(field) - 1);
@@ -117,6 +118,11 @@ void Form::typeCharacter(uint8_t ch) {
     }
     text_.push_back(static_cast<char>(ch));
   } else {
+    if (untouched_ && field.layout.replaceOnType &&
+        maskAccepts(field.mask.positions[0], convertCase(field.layout.conversion, "", 0, ch))) {
+      text_.assign(static_cast<size_t>(w), ' ');
+      cursor_ = 0;
+    }
     if (cursor_ >= w) {
       desktop_.beep();
       return;

@@ -16,6 +16,10 @@ struct FormField {
   std::string mask;                     // one mask letter per position (see input_mask.h)
   CaseConversion conversion = CaseConversion::None;
   bool numeric = false;                 // shown right-aligned and typed in from the right
+  // A character typed as the first key in the field replaces the whole text instead of
+  // overwriting its start (addresses, where left-over digits would change the meaning).
+  bool replaceOnType = false;
+  bool concealed = false;               // a secret: shown as asterisks except while edited
   // Called with the text when the field is left; false keeps the cursor in the field (the
   // callback may change the text, for example empty it).
   std::function<bool(std::string&)> validate;

@@ -8,8 +8,9 @@ bool isLetter(uint8_t ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch 
 bool isDigit(uint8_t ch) { return ch >= '0' && ch <= '9'; }
 bool isBlank(uint8_t ch) { return ch == ' '; }
 
+// Paths are typed with '/' here, so the directory separator is allowed like the rest of a name.
 bool isFileNameCharacter(uint8_t ch) {
-  static constexpr std::string_view refused = "*?;,=+<>|/[]\"";
+  static constexpr std::string_view refused = "*?;,=+<>|[]\"";
   return ch >= 32 && refused.find(static_cast<char>(ch)) == std::string_view::npos;
 }
 

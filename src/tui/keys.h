@@ -35,6 +35,7 @@ enum Key : int {
   KeyF8,
   KeyF9,
   KeyF10,
+  KeyShiftTab,
 };
 
 inline bool isCharacterKey(int key) { return key >= 32 && key <= 255 && key != 127; }

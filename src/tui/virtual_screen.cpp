@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <map>
 
+#include "tui/cp437.h"
 #include "tui/keys.h"
 
 namespace orv::tui {
@@ -40,18 +41,45 @@ VirtualScreen::VirtualScreen(std::string_view script, bool colours) : colours_(c
   addKeys(script);
 }
 
+namespace {
+
+// The length of the UTF-8 sequence that starts at `at`, with its character; 0 when the bytes
+// there are not one (they then stand for themselves, as on a terminal outside UTF-8).
+size_t utf8Sequence(std::string_view text, size_t at, char32_t& ch) {
+  auto lead = static_cast<uint8_t>(text[at]);
+  size_t length = lead >= 0xF0 && lead < 0xF5 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+  if (length == 0 || at + length > text.size()) return 0;
+  ch = lead & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) {
+    auto next = static_cast<uint8_t>(text[at + i]);
+    if ((next & 0xC0) != 0x80) return 0;
+    ch = (ch << 6) | (next & 0x3F);
+  }
+  return length;
+}
+
+}  // namespace
+
 std::vector<int> VirtualScreen::parseScript(std::string_view script) {
   static const std::map<std::string, int, std::less<>> names = {
       {"Enter", KeyEnter}, {"Esc", KeyEsc}, {"Up", KeyUp}, {"Down", KeyDown}, {"Left", KeyLeft},
       {"Right", KeyRight}, {"Home", KeyHome}, {"End", KeyEnd}, {"PgUp", KeyPgUp}, {"PgDn", KeyPgDn},
       {"Ctrl-Home", KeyCtrlHome}, {"Ctrl-End", KeyCtrlEnd}, {"Ctrl-PgUp", KeyCtrlPgUp},
       {"Ctrl-PgDn", KeyCtrlPgDn}, {"Ins", KeyIns}, {"Del", KeyDel}, {"Bksp", KeyBackspace},
-      {"Tab", KeyTab}, {"Ctrl-Y", KeyCtrlY}, {"Ctrl-C", KeyCtrlC}, {"F1", KeyF1}, {"F2", KeyF2},
+      {"Tab", KeyTab}, {"Shift-Tab", KeyShiftTab}, {"Ctrl-Y", KeyCtrlY}, {"Ctrl-C", KeyCtrlC}, {"F1", KeyF1}, {"F2", KeyF2},
       {"F3", KeyF3}, {"F4", KeyF4}, {"F5", KeyF5}, {"F6", KeyF6}, {"F7", KeyF7}, {"F8", KeyF8},
       {"F9", KeyF9}, {"F10", KeyF10}, {"Timeout", kTimeoutToken}, {"Snap", kSnapToken},
   };
   std::vector<int> keys;
   for (size_t i = 0; i < script.size(); ++i) {
+    char32_t typed = 0;
+    if (size_t length = utf8Sequence(script, i, typed); length != 0) {
+      // A character typed on a UTF-8 terminal arrives as its code page 437 byte.
+      auto byte = unicodeToCp437(typed);
+      keys.push_back(byte ? *byte : kRefusedToken);
+      i += length - 1;
+      continue;
+    }
     if (script[i] != '{') {
       keys.push_back(static_cast<uint8_t>(script[i]));
       continue;
@@ -87,6 +115,10 @@ int VirtualScreen::readKey(int timeoutMs) {
     keys_.pop_front();
     if (key == kSnapToken) {
       snapshots_.push_back(image_);
+      continue;
+    }
+    if (key == kRefusedToken) {
+      beep();
       continue;
     }
     if (key == kTimeoutToken) {

@@ -33,7 +33,9 @@ struct ScreenImage {
 // The screen of the tests. Keys come from a script: characters stand for themselves and
 // names in braces for the other keys ({Enter}, {Esc}, {Up}, {F10}, {Ctrl-Y}, {{ for a brace).
 // {Timeout} lets one timed key read run out; a blocking read skips it. {Snap} records the
-// screen as it stands when the program next asks for a key.
+// screen as it stands when the program next asks for a key. Characters written in UTF-8 are
+// typed as on a UTF-8 terminal: as their code page 437 byte, or refused with a beep when the
+// code page has none; other bytes are typed as they are.
 class VirtualScreen : public Screen {
  public:
   explicit VirtualScreen(std::string_view script = "", bool colours = true);
@@ -65,6 +67,7 @@ class VirtualScreen : public Screen {
  private:
   static constexpr int kTimeoutToken = -2;
   static constexpr int kSnapToken = -3;
+  static constexpr int kRefusedToken = -4;
 
   ScreenImage image_;
   std::deque<int> keys_;

@@ -152,9 +152,6 @@ TEST(OrvconfScreens, ItemsOfLaterScreensSayTheyAreNotAvailable) {
     const char* keys;
     const char* item;
   } cases[] = {
-      {"c", "\"Compression programs\""}, {"D", "\"Decompression programs\""}, {"e", "\"Echo areas\""},
-      {"n", "\"Node export manager\""},  {"p", "\"Pack routing\""},          {"gs", "\"System addresses\""},
-      {"gB", "\"suBdirectories\""},      {"ga", "\"Ambrel options\""},      {"go", "\"Other parameters\""},
       {"ic", "\"Create Areas.Bbs file\""}, {"iN", "\"export Nodes config\""},
   };
   for (const auto& c : cases) {
@@ -166,6 +163,34 @@ TEST(OrvconfScreens, ItemsOfLaterScreensSayTheyAreNotAvailable) {
     EXPECT_NE(shown.find(c.item), std::string::npos) << c.keys;
     EXPECT_NE(shown.find("is not available in this build."), std::string::npos) << c.keys;
     EXPECT_EQ(shots[1].text().find("is not available"), std::string::npos) << c.keys;
+  }
+}
+
+TEST(OrvconfScreens, FormItemsOpenTheirFormsAndTheMenuComesBack) {
+  struct Case {
+    const char* keys;   // to the form, out of it and back to the main menu
+    const char* title;
+    int titleRow;
+  } cases[] = {
+      {"gs{Snap}2:280/5{F10}{Snap}{Esc}", "[System Addresses & Net Mail Boards]", 3},
+      {"gd{Snap}{F10}{Snap}{Esc}", "[Domain Names]", 3},
+      {"gB{Snap}/tmp{Enter}/tmp{Enter}/tmp{Enter}/tmp{Enter}{Up}{Up}{Up}{Up}{F10}{Snap}{Esc}", "[Subdirectories]", 3},
+      {"ga{Snap}{F10}{Snap}{Esc}", "[Ambrel Options]", 2},
+      {"gp{Snap}{F10}{Snap}{Esc}", "[Product Codes]", 8},
+      {"go{Snap}{F10}{Snap}{Esc}", "[Other Parameters]", 3},
+      {"c{Snap}{F10}{Snap}", "[Compression Programs]", 5},
+      {"D{Snap}{F10}{Snap}", "[Decompression Programs]", 5},
+      {"p{Snap}{F10}{Snap}", "[Pack Routing]", 2},
+  };
+  for (const auto& c : cases) {
+    OrvconfBench bench;
+    auto run = bench.run(std::string("{Timeout}") + c.keys + "{Esc}n");
+    const auto& shots = run.screen->snapshots();
+    ASSERT_EQ(shots.size(), 2u) << c.keys;
+    EXPECT_NE(shots[0].line(c.titleRow).find(c.title), std::string::npos) << c.keys;
+    EXPECT_EQ(shots[1].text().find(c.title), std::string::npos) << c.keys;
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.screen->keysLeft(), 0u) << c.keys;
   }
 }
 

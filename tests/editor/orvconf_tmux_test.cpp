@@ -1,16 +1,20 @@
-// Starts the real orvconf in a detached tmux session of 80x25, types through the menus to the
-// save question and checks the file it writes.
+// Starts the real orvconf in a detached tmux session of 80x25, types through the menus and
+// forms to the save question and checks the file it writes.
 #include <unistd.h>
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "config/config_record.h"
 #include "fresh_file.h"
 #include "platform/environment.h"
+#include "foundation/bytes.h"
 #include "platform/files.h"
+#include "support/sample_config.h"
 #include "support/sample_system.h"
 #include "support/system_builder.h"
 #include "support/temp_dir.h"
@@ -56,6 +60,8 @@ class TmuxSession {
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
   }
   void keys(const std::string& key) { tmux({"send-keys", "-t", "e2e", key}); }
+  // Text typed as it stands (UTF-8 included), not read as key names.
+  void type(const std::string& text) { tmux({"send-keys", "-t", "e2e", "-l", text}); }
   bool running() { return tmux({"has-session", "-t", "e2e"}) == 0; }
 
   // Polls for at most ten seconds.
@@ -78,35 +84,61 @@ class TmuxSession {
   std::string tmux_, socket_, capture_;
 };
 
-TEST(OrvconfTerminal, MenusToTheSaveQuestionInTmux) {
-  std::string tmux = findInPath("tmux");
-  if (tmux.empty()) GTEST_SKIP() << "tmux is not installed";
-  std::string program = buildDirectory() + "/orvconf";
-  ASSERT_TRUE(isRegularFile(program)) << program;
+// orvconf in a tmux session of its own, with a configuration directory of its own.
+class OrvconfInTmux : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmux = findInPath("tmux");
+    if (tmux.empty()) GTEST_SKIP() << "tmux is not installed";
+    program_ = buildDirectory() + "/orvconf";
+    ASSERT_TRUE(isRegularFile(program_)) << program_;
+    dir.makeDirectory("config");
+    session_.emplace(tmux, dir);
+  }
+
+  TmuxSession& session() { return *session_; }
+
+  // Starts orvconf with FD unset and the settings given, and goes past the title box.
+  void start(const std::vector<std::string>& settings) {
+    std::vector<std::string> command = {"env", "-u", "FD", "TERM=screen"};
+    command.insert(command.end(), settings.begin(), settings.end());
+    command.insert(command.end(), {"ORVEX=" + dir.file("config"), program_});
+    ASSERT_TRUE(session().start(command));
+    ASSERT_TRUE(session().waitForText("ORVEX Setup  -  Version 1.21")) << session().screen();
+    session().keys("Enter");  // ends the title box
+    ASSERT_TRUE(session().waitForText("[MAIN]")) << session().screen();
+    ASSERT_TRUE(session().waitForText("Specify general system information")) << session().screen();
+  }
+
+  // From the main menu: "eXit to DOS", Y to the save question, and orvconf ends.
+  void saveAndLeave() {
+    session().keys("x");
+    ASSERT_TRUE(session().waitForText("Save new configuration?")) << session().screen();
+    EXPECT_FALSE(dir.exists("config/ORVEX.CF"));
+    session().keys("y");
+    ASSERT_TRUE(session().waitFor([&] { return !session().running(); })) << session().screen();
+  }
+
+  // Sends a key and waits for the text to appear (or, with `gone`, to go).
+  void press(const std::string& key, const std::string& text, bool gone = false) {
+    session().keys(key);
+    bool seen = gone ? session().waitForTextGone(text) : session().waitForText(text);
+    ASSERT_TRUE(seen) << key << " " << text << "\n" << session().screen();
+  }
 
   TempDir dir;
-  dir.makeDirectory("config");
-  TmuxSession session(tmux, dir);
-  auto before = static_cast<uint32_t>(time(nullptr));
-  ASSERT_TRUE(session.start({"env", "-u", "FD", "TERM=screen", "ORVEX=" + dir.file("config"), program}));
 
-  ASSERT_TRUE(session.waitForText("ORVEX Setup  -  Version 1.21")) << session.screen();
-  session.keys("Enter");  // ends the title box
-  ASSERT_TRUE(session.waitForText("[MAIN]")) << session.screen();
-  ASSERT_TRUE(session.waitForText("Specify general system information")) << session.screen();
-  session.keys("g");
-  ASSERT_TRUE(session.waitForText("[GENERAL]")) << session.screen();
-  session.keys("s");
-  ASSERT_TRUE(session.waitForText("is not available in this build.")) << session.screen();
-  session.keys("Enter");
-  ASSERT_TRUE(session.waitForTextGone("is not available")) << session.screen();
-  session.keys("Escape");
-  ASSERT_TRUE(session.waitForTextGone("[GENERAL]")) << session.screen();
-  session.keys("x");
-  ASSERT_TRUE(session.waitForText("Save new configuration?")) << session.screen();
-  EXPECT_FALSE(dir.exists("config/ORVEX.CF"));
-  session.keys("y");
-  ASSERT_TRUE(session.waitFor([&] { return !session.running(); })) << session.screen();
+ private:
+  std::string program_;
+  std::optional<TmuxSession> session_;
+};
+
+TEST_F(OrvconfInTmux, MenusToTheSaveQuestion) {
+  auto before = static_cast<uint32_t>(time(nullptr));
+  ASSERT_NO_FATAL_FAILURE(start({}));
+  ASSERT_NO_FATAL_FAILURE(press("g", "[GENERAL]"));
+  ASSERT_NO_FATAL_FAILURE(press("Escape", "[GENERAL]", true));
+  ASSERT_NO_FATAL_FAILURE(saveAndLeave());
   auto after = static_cast<uint32_t>(time(nullptr));
 
   ASSERT_TRUE(dir.exists("config/ORVEX.CF"));
@@ -151,6 +183,112 @@ TEST(OrvconfTerminal, SavingKeepsWhatStatWroteWhileOrvconfWasOpen) {
   ConfigRecord saved = system.readConfig();
   EXPECT_EQ(saved.statsResetTime, statStart);
   EXPECT_EQ(fieldText(saved.sysopName), "Joe Sysop");
+}
+
+// An area and a node added through the real screens; orvtools STAT then reads the areas.
+TEST_F(OrvconfInTmux, AreaAndNodeAddedAreReadByStat) {
+  std::string orvtools = buildDirectory() + "/orvtools";
+  ASSERT_TRUE(isRegularFile(orvtools)) << orvtools;
+  makeSampleDirectories(dir.path());
+  ConfigRecord config = sampleConfig(dir.path());
+  SystemBuilder build(dir.file("config"), config);
+  build.addresses({"2:240/1"}).write();
+  ASSERT_NO_FATAL_FAILURE(start({}));
+
+  ASSERT_NO_FATAL_FAILURE(press("e", "F4 Browse"));
+  ASSERT_NO_FATAL_FAILURE(press("IC", "F1 Origin Addr"));
+  // Name, active, comment, origin line, board, passthrough, secure, days, group.
+  session().type("fido.test");
+  for (const char* key : {"Enter", "Enter", "Enter", "Enter"}) session().keys(key);
+  session().type("12");
+  for (const char* key : {"Enter", "Enter", "Enter", "Enter"}) session().keys(key);
+  session().type("a");
+  ASSERT_NO_FATAL_FAILURE(press("F10", "F4 Browse"));
+  ASSERT_NO_FATAL_FAILURE(press("F10", "[Echo Area Manager]", true));
+
+  ASSERT_NO_FATAL_FAILURE(press("n", "F4 Browse"));
+  ASSERT_NO_FATAL_FAILURE(press("IC", "F3 Capability"));
+  session().type("2:240/5");
+  session().keys("Enter");
+  session().type("secret");
+  session().keys("Enter");
+  session().type("a");
+  ASSERT_NO_FATAL_FAILURE(press("F10", "F4 Browse"));
+  ASSERT_NO_FATAL_FAILURE(press("F10", "[Node Export Manager]", true));
+  ASSERT_NO_FATAL_FAILURE(press("x", "Save new configuration?"));
+  session().keys("n");
+  ASSERT_TRUE(session().waitFor([&] { return !session().running(); })) << session().screen();
+
+  AreaRecord area = newAreaRecord(config);
+  setFieldText(area.areaName, "FIDO.TEST");
+  area.board = 12;
+  area.group = 'A';
+  EXPECT_EQ(dir.readBytes("config/ORVEX.AR"), encodeAreaRecords({area}));
+  EXPECT_EQ(dir.readBytes("config/ORVEX.AX"), encodeIndexEntries({indexEntryFor(area, 1)}));
+  NodeRecord node;
+  node.address = {2, 240, 5, 0};
+  setFieldText(node.password, "SECRET");
+  setFieldText(node.groups, "A");
+  EXPECT_EQ(dir.readBytes("config/ORVEX.ND"), encodeNodeRecords({node}));
+
+  // The mail processor counts five messages; STAT reports them and clears the counters.
+  std::vector<AreaIndexEntry> index = build.readIndexEntries();
+  index[0].statMessages = 5;
+  dir.writeFile("config/ORVEX.AX", encodeIndexEntries(index));
+  ASSERT_EQ(runProgram({"env", "ORVEX=" + dir.file("config/"), orvtools, "STAT", "/C"}), 0);
+  std::string report = dir.readFile("config/ECHOSTAT.LOG");
+  EXPECT_NE(report.find("   12   A   FIDO.TEST                   5            100         0\n"), std::string::npos) << report;
+  EXPECT_EQ(build.readIndexEntries()[0].statMessages, 0);
+}
+
+// Types into real forms in a UTF-8 terminal: the sysop's name with umlauts lands in ORVEX.CF as
+// code page 437 bytes and the euro sign, which the code page lacks, is refused; the primary
+// address and a pack route are typed too, and the whole file is compared.
+TEST_F(OrvconfInTmux, FormsTypedInAUtf8TerminalAreSaved) {
+  ASSERT_NO_FATAL_FAILURE(start({"LC_ALL=C.UTF-8"}));
+  ASSERT_NO_FATAL_FAILURE(press("g", "[GENERAL]"));
+  ASSERT_NO_FATAL_FAILURE(press("o", "[Other Parameters]"));
+  // From the first field round to the sysop's name.
+  ASSERT_NO_FATAL_FAILURE(press("Up", "Your name and surname. Must be defined!"));
+  session().type("j\u00FCrgen m\u00E4der\u20AC");
+  ASSERT_TRUE(session().waitForText("J\u00FCrgen M\u00E4der")) << session().screen();
+  ASSERT_NO_FATAL_FAILURE(press("F10", "[Other Parameters]", true));
+
+  ASSERT_NO_FATAL_FAILURE(press("s", "[System Addresses & Net Mail Boards]"));
+  session().type("2:280/5");
+  session().keys("Down");
+  session().type("42");
+  ASSERT_NO_FATAL_FAILURE(press("F10", "[System Addresses", true));
+  ASSERT_NO_FATAL_FAILURE(press("Escape", "[GENERAL]", true));
+
+  ASSERT_NO_FATAL_FAILURE(press("p", "[Pack Routing]"));
+  session().type("1");
+  session().type("2:250/0");
+  ASSERT_NO_FATAL_FAILURE(press("Enter", "[Routed Nodes - 1]"));
+  session().type("All");
+  session().keys("Enter");
+  session().type("1:All");
+  ASSERT_NO_FATAL_FAILURE(press("F10", "[Routed Nodes", true));
+  ASSERT_TRUE(session().waitForText("2:250/0.0")) << session().screen();
+  ASSERT_NO_FATAL_FAILURE(press("F10", "[Pack Routing]", true));
+  ASSERT_NO_FATAL_FAILURE(saveAndLeave());
+
+  std::vector<uint8_t> written = dir.readBytes("config/ORVEX.CF");
+  ASSERT_EQ(written.size(), 14620u);
+  ConfigRecord expected = freshConfigRecord(false);
+  expected.versionMajor = 1;
+  expected.versionMinor = 21;
+  expected.statsResetTime = decodeConfigRecord(written).statsResetTime;
+  const char name[] = "J\x81rgen M\x84" "der";
+  std::copy(name, name + sizeof name - 1, expected.sysopName.begin());
+  expected.addresses[0] = {2, 280, 5, 0};
+  expected.netmailBoards[0] = 42;
+  expected.packRoutes[0].via = {2, 250, 0, 0};
+  expected.packRoutes[0].routed[0].zone = 1;
+  expected.packRoutes[0].routed[0].flags = 7;
+  expected.packRoutes[0].routed[1].zone = 2;
+  expected.packRoutes[0].routed[1].flags = 7;
+  EXPECT_EQ(written, encodeConfigRecord(expected));
 }
 
 }  // namespace

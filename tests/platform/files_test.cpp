@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "platform/fault_injection.h"
 #include "platform/file_replacement.h"
 #include "platform/files.h"
 #include "support/temp_dir.h"
@@ -83,6 +84,47 @@ TEST(RenameNoReplace, RenamesIntoADirectoryNamedInAnotherCase) {
   EXPECT_TRUE(renameNoReplace(dir.file("BASE/MSGHDR.BBS"), dir.file("BASE/MSGHDR.BAK")));
   EXPECT_EQ(dir.readFile("Base/MSGHDR.BAK"), "headers");
   EXPECT_FALSE(dir.exists("Base/msghdr.bbs"));
+}
+
+// NFS, SMB and FUSE answer the no-replace rename with EINVAL; some of them have no hard links
+// either. The rule holds all the same.
+TEST(RenameNoReplace, HoldsWhereTheFileSystemLacksTheCallOrLinks) {
+  for (bool linksToo : {false, true}) {
+    SCOPED_TRACE(linksToo ? "no links either" : "links work");
+    TempDir dir;
+    dir.writeFile("MSGHDR.BBS", "new");
+    dir.writeFile("MSGHDR.BAK", "old");
+    injectFault(InjectedFault::noReplaceUnsupported, -1);
+    injectFault(InjectedFault::hardLinksUnsupported, linksToo ? -1 : 0);
+    EXPECT_FALSE(renameNoReplace(dir.file("MSGHDR.BBS"), dir.file("MSGHDR.BAK")));
+    EXPECT_EQ(dir.readFile("MSGHDR.BBS"), "new");
+    EXPECT_EQ(dir.readFile("MSGHDR.BAK"), "old");
+    EXPECT_TRUE(renameNoReplace(dir.file("MSGHDR.BBS"), dir.file("MSGHDR.OLD")));
+    injectFault(InjectedFault::noReplaceUnsupported, 0);
+    injectFault(InjectedFault::hardLinksUnsupported, 0);
+    EXPECT_EQ(dir.readFile("MSGHDR.OLD"), "new");
+    EXPECT_FALSE(dir.exists("MSGHDR.BBS"));
+  }
+}
+
+TEST(CreateFreshFile, ReplacesAStaleFileAndNeverWritesThroughALink) {
+  TempDir dir;
+  dir.writeFile("victim", "keep me");
+  ASSERT_EQ(symlink(dir.file("victim").c_str(), dir.file("MSGHDR.$$$").c_str()), 0);
+  File file = createFreshFile(dir.file("MSGHDR.$$$"));
+  ASSERT_TRUE(file.isOpen());
+  EXPECT_TRUE(file.writeAll(std::string("work")));
+  file.close();
+  struct stat info {};
+  ASSERT_EQ(lstat(dir.file("MSGHDR.$$$").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_EQ(dir.readFile("MSGHDR.$$$"), "work");
+  EXPECT_EQ(dir.readFile("victim"), "keep me");
+  // Rewriting an existing work file never follows a link either.
+  ASSERT_EQ(symlink(dir.file("victim").c_str(), dir.file("MSGTXT.$$$").c_str()), 0);
+  EXPECT_FALSE(File::open(dir.file("MSGTXT.$$$"), File::Mode::Rewrite).isOpen());
+  EXPECT_FALSE(File::open(dir.file("MSGTXT.$$$"), File::Mode::CreateExclusive).isOpen());
+  EXPECT_EQ(dir.readFile("victim"), "keep me");
 }
 
 TEST(CreateExclusive, FailsWhenTheNameIsTaken) {
@@ -236,6 +278,33 @@ TEST(FileReplacement, CommitReplacesWholeAndKeepsTheModes) {
   struct stat info {};
   stat(dir.file("orvex.ar").c_str(), &info);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
+  EXPECT_EQ(findFiles(dir.file("*")).size(), 1u);
+}
+
+TEST(FileReplacement, KeepsTheOwnerWhenRunAsRoot) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root";
+  TempDir dir;
+  dir.writeFile("ORVEX.ND", "old nodes");
+  ASSERT_EQ(chown(dir.file("ORVEX.ND").c_str(), 1234, 2345), 0);
+  chmod(dir.file("ORVEX.ND").c_str(), 0604);
+  EXPECT_EQ(replaceFileAtomically(dir.file("ORVEX.ND"), std::vector<std::uint8_t>{1}), ReplaceResult::Ok);
+  struct stat info {};
+  stat(dir.file("ORVEX.ND").c_str(), &info);
+  EXPECT_EQ(info.st_uid, 1234u);
+  EXPECT_EQ(info.st_gid, 2345u);
+  EXPECT_EQ(info.st_mode & 07777, 0604u);
+}
+
+TEST(FileReplacement, AFailedSyncLeavesTheOldFile) {
+  TempDir dir;
+  dir.writeFile("ORVEX.ND", "old nodes");
+  FileReplacement replacement = FileReplacement::create(dir.file("ORVEX.ND"));
+  ASSERT_TRUE(replacement.write("new", 3));
+  injectFault(InjectedFault::syncFails, 1);
+  EXPECT_FALSE(replacement.commit());
+  injectFault(InjectedFault::syncFails, 0);
+  EXPECT_EQ(replacement.errorNumber(), EIO);
+  EXPECT_EQ(dir.readFile("ORVEX.ND"), "old nodes");
   EXPECT_EQ(findFiles(dir.file("*")).size(), 1u);
 }
 

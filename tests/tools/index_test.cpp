@@ -3,6 +3,8 @@
 #include "foundation/startup.h"
 #include "msgbase/records.h"
 #include "platform/console.h"
+#include "platform/fault_injection.h"
+#include "platform/files.h"
 #include "support/hudson_base.h"
 #include "support/sample_system.h"
 #include "tools/command.h"
@@ -130,6 +132,22 @@ TEST_F(IndexCommand, AnyArgumentIsRefusedAndChangesNothing) {
   EXPECT_EQ(system.dir.readFile("msgbase/MSGIDX.BBS"), std::string(30, 'x'));
   EXPECT_EQ(system.dir.readFile("config/ORVEX.CF"), config);
   EXPECT_FALSE(system.dir.exists("config/orvex.log"));
+}
+
+// A new file that cannot be synced (work files, the directory, the marker) never replaces the
+// old one.
+TEST_F(IndexCommand, AFailedSyncLeavesTheOldIndexFiles) {
+  for (long syncsBefore = 0; syncsBefore < 4; ++syncsBefore) {
+    SCOPED_TRACE("sync " + std::to_string(syncsBefore + 1) + " failed");
+    injectFault(InjectedFault::syncFails, 1, syncsBefore);
+    RunResult run = system.orvtools({"INDEX"});
+    injectFault(InjectedFault::syncFails, 0);
+    EXPECT_EQ(run.status, 249);
+    EXPECT_EQ(system.dir.readFile("msgbase/MSGIDX.BBS"), std::string(30, 'x'));
+    EXPECT_EQ(system.dir.readFile("msgbase/MSGTOIDX.BBS"), std::string(300, 'y'));
+    EXPECT_EQ(system.dir.readFile("msgbase/MSGINFO.BBS"), std::string(406, 'z'));
+    EXPECT_EQ(findFiles(system.baseDir() + "/*").size(), 5u) << "work files left behind";
+  }
 }
 
 TEST(IndexCommandBase, EmptyBaseIsReportedAndNothingWritten) {

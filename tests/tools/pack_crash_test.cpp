@@ -5,8 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <map>
 
+#include "foundation/bytes.h"
+#include "foundation/startup.h"
+#include "msgbase/message_base.h"
 #include "platform/fault_injection.h"
 #include "platform/files.h"
 #include "support/hudson_base.h"
@@ -21,6 +26,9 @@ using Files = std::map<std::string, std::string>;
 
 const char* const baseFiles[] = {"MSGHDR.BBS", "MSGTXT.BBS", "MSGIDX.BBS", "MSGTOIDX.BBS", "MSGINFO.BBS",
                                  "USERS.BBS",  "LASTREAD.BBS", "MSGHDR.BAK", "MSGTXT.BAK"};
+// The files a PACK replaces, index files included.
+const char* const replacedFiles[] = {"MSGHDR.BBS", "MSGTXT.BBS", "USERS.BBS", "LASTREAD.BBS", "MSGIDX.BBS",
+                                     "MSGTOIDX.BBS", "MSGINFO.BBS"};
 
 class PackCrash : public ::testing::Test {
  protected:
@@ -89,8 +97,7 @@ class PackCrash : public ::testing::Test {
   void expectWholeState(const Files& now, const Files& indexedOriginal, const Files& packed, bool keepBackups) const {
     bool isPacked = pick(now, "MSGHDR.BBS") == pick(packed, "MSGHDR.BBS");
     const Files& want = isPacked ? packed : indexedOriginal;
-    for (const char* name : {"MSGHDR.BBS", "MSGTXT.BBS", "USERS.BBS", "LASTREAD.BBS", "MSGIDX.BBS", "MSGTOIDX.BBS",
-                             "MSGINFO.BBS"}) {
+    for (const char* name : replacedFiles) {
       EXPECT_EQ(pick(now, name), pick(want, name)) << name << (isPacked ? " of the packed base" : " of the old base");
     }
     if (isPacked && !keepBackups) {
@@ -139,14 +146,24 @@ class PackCrash : public ::testing::Test {
         } else {
           ASSERT_EQ(system.orvtools(args).status, 0);
           Files now = snapshot();
-          for (const char* name : {"MSGHDR.BBS", "MSGTXT.BBS", "USERS.BBS", "LASTREAD.BBS", "MSGIDX.BBS",
-                                   "MSGTOIDX.BBS", "MSGINFO.BBS"}) {
+          for (const char* name : replacedFiles) {
             EXPECT_EQ(pick(now, name), pick(packed, name)) << name;
           }
         }
       }
     }
     EXPECT_GT(crashPoint, 20);  // the run was really cut at many points
+  }
+
+  // The base as INDEX leaves the original, and as PACK leaves it with these arguments.
+  std::pair<Files, Files> referenceStates(const std::vector<std::string>& args) {
+    EXPECT_EQ(system.orvtools({"INDEX"}).status, 0);
+    Files indexedOriginal = snapshot();
+    restore(original);
+    EXPECT_EQ(system.orvtools(args).status, 0);
+    Files packed = snapshot();
+    restore(original);
+    return {indexedOriginal, packed};
   }
 
   SampleSystem system;
@@ -156,6 +173,158 @@ class PackCrash : public ::testing::Test {
 TEST_F(PackCrash, CopyModeSurvivesAKillAtEveryChange) { killAtEveryChange(false); }
 
 TEST_F(PackCrash, CopyModeWithBackupsSurvivesAKillAtEveryChange) { killAtEveryChange(true); }
+
+// INDEX killed at every change: each index file is whole, old or new, and the next INDEX ends
+// with the new ones and nothing left behind.
+TEST_F(PackCrash, IndexSurvivesAKillAtEveryChange) {
+  ASSERT_EQ(system.orvtools({"INDEX"}).status, 0);
+  Files indexed = snapshot();
+  restore(original);
+  ASSERT_NE(indexed["MSGIDX.BBS"], original["MSGIDX.BBS"]);
+  bool killed = true;
+  for (long crashPoint = 1; killed && !HasFailure(); ++crashPoint) {
+    SCOPED_TRACE("killed at change " + std::to_string(crashPoint));
+    restore(original);
+    killed = runKilledAt(crashPoint, {"INDEX"});
+    Files now = snapshot();
+    for (const char* name : {"MSGIDX.BBS", "MSGTOIDX.BBS", "MSGINFO.BBS"}) {
+      EXPECT_TRUE(pick(now, name) == pick(original, name) || pick(now, name) == pick(indexed, name)) << name;
+    }
+    ASSERT_EQ(system.orvtools({"INDEX"}).status, 0);
+    EXPECT_EQ(snapshot(), indexed);
+    EXPECT_EQ(findFiles(system.baseDir() + "/*").size(), indexed.size()) << "work files left behind";
+  }
+}
+
+// A rename that fails inside the swap (before, at or after the marker) ends the run; the next
+// INDEX or PACK finds the whole old base or the whole new one.
+TEST_F(PackCrash, AFailedRenameInsideTheSwapLeavesAWholeBase) {
+  std::vector<std::string> args{"PACK", "/B"};
+  auto [indexedOriginal, packed] = referenceStates(args);
+  bool struck = true;
+  for (long renamesBefore = 0; struck && !HasFailure(); ++renamesBefore) {
+    for (bool thenIndex : {true, false}) {
+      SCOPED_TRACE("rename " + std::to_string(renamesBefore + 1) + (thenIndex ? " failed, then INDEX" : " failed, then PACK"));
+      restore(original);
+      injectFault(InjectedFault::renameFails, 1, renamesBefore);
+      int status = system.orvtools(args).status;
+      injectFault(InjectedFault::renameFails, 0);
+      struck = status != 0;
+      if (!struck) break;
+      EXPECT_EQ(status, 249);
+      ASSERT_EQ(system.orvtools(thenIndex ? std::vector<std::string>{"INDEX"} : args).status, 0);
+      if (thenIndex) {
+        expectWholeState(snapshot(), indexedOriginal, packed, true);
+        continue;
+      }
+      Files now = snapshot();  // the backups are those of the second PACK
+      for (const char* name : replacedFiles) {
+        EXPECT_EQ(pick(now, name), pick(packed, name)) << name;
+      }
+    }
+  }
+}
+
+// NFS, SMB and FUSE have no no-replace rename, and some have no hard links either.
+TEST_F(PackCrash, PacksWhereTheFileSystemLacksNoReplaceRenames) {
+  std::vector<std::string> args{"PACK", "/B"};
+  Files packed = referenceStates(args).second;
+  for (bool linksToo : {false, true}) {
+    SCOPED_TRACE(linksToo ? "no hard links either" : "hard links work");
+    restore(original);
+    injectFault(InjectedFault::noReplaceUnsupported, -1);
+    if (linksToo) injectFault(InjectedFault::hardLinksUnsupported, -1);
+    int status = system.orvtools(args).status;
+    injectFault(InjectedFault::noReplaceUnsupported, 0);
+    injectFault(InjectedFault::hardLinksUnsupported, 0);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(snapshot(), packed);
+  }
+}
+
+// A swap left half done must not be finished over messages posted to the old base since.
+TEST_F(PackCrash, AStaleSwapIsDroppedAndThePostedMessageKept) {
+  // A backup name taken by a directory stops PACK before anything changes.
+  removeFile(system.dir.file("msgbase/MSGHDR.BAK"));
+  system.dir.makeDirectory("msgbase/MSGHDR.BAK");
+  EXPECT_EQ(system.orvtools({"PACK", "/B"}).status, 249);
+  EXPECT_FALSE(system.dir.exists("msgbase/MSGSWAP.$$$"));
+  rmdir(system.dir.file("msgbase/MSGHDR.BAK").c_str());
+  restore(original);
+  EXPECT_EQ(snapshot(), original);
+
+  injectFault(InjectedFault::renameFails, 1, 1);  // the marker is written, the first file stays
+  EXPECT_EQ(system.orvtools({"PACK", "/B"}).status, 249);
+  injectFault(InjectedFault::renameFails, 0);
+  ASSERT_TRUE(system.dir.exists("msgbase/MSGSWAP.$$$"));
+
+  setFieldText(config().messageBasePath, system.baseDir());
+  {
+    MessageBase base = openMessageBase();
+    MessageHeader fields;
+    fields.board = 2;
+    fields.whoTo.setText("All");
+    fields.subject.setText("Posted after the failed pack");
+    appendMessage(base, "Still here\r", fields, AppendLocking::wholeAppend);
+  }
+  Files posted = snapshot();
+
+  RunResult index = system.orvtools({"INDEX"});
+  EXPECT_EQ(index.status, 0);
+  const char* dropped =
+      "Dropped the unfinished swap of an interrupted PACK: MSGHDR.BBS changed since; the base is kept as it is";
+  EXPECT_NE(index.out.find(std::string("   ") + dropped + "\n"), std::string::npos) << index.out;
+  EXPECT_NE(system.dir.readFile("config/orvex.log").find(dropped), std::string::npos);
+  Files now = snapshot();
+  for (const char* name : {"MSGHDR.BBS", "MSGTXT.BBS", "USERS.BBS", "LASTREAD.BBS", "MSGHDR.BAK", "MSGTXT.BAK"}) {
+    EXPECT_EQ(pick(now, name), pick(posted, name)) << name;
+  }
+  EXPECT_EQ(readHeaders(system.baseDir()).back().subject.text(), "Posted after the failed pack");
+  EXPECT_EQ(findFiles(system.baseDir() + "/*").size(), now.size()) << "work files left behind";
+}
+
+// A marker whose work files are not what it names is dropped with them.
+TEST_F(PackCrash, ASwapWhoseWorkFilesChangedIsDropped) {
+  auto [indexedOriginal, packed] = referenceStates({"PACK"});
+  injectFault(InjectedFault::renameFails, 1, 1);
+  EXPECT_EQ(system.orvtools({"PACK"}).status, 249);
+  injectFault(InjectedFault::renameFails, 0);
+  ASSERT_TRUE(system.dir.exists("msgbase/MSGSWAP.$$$"));
+  system.dir.writeFile("msgbase/MSGTXT.$$$", system.dir.readFile("msgbase/MSGTXT.$$$") + "x");
+  RunResult index = system.orvtools({"INDEX"});
+  EXPECT_EQ(index.status, 0);
+  EXPECT_NE(index.out.find("   Dropped the unfinished swap of an interrupted PACK: MSGTXT.$$$ changed since; the base "
+                           "is kept as it is\n"),
+            std::string::npos)
+      << index.out;
+  expectWholeState(snapshot(), indexedOriginal, packed, false);
+  EXPECT_EQ(pick(snapshot(), "MSGHDR.BBS"), pick(original, "MSGHDR.BBS"));
+}
+
+// The sysop's permission bits, and as root the owner and group, stay on every file PACK and
+// INDEX replace.
+TEST_F(PackCrash, ReplacedFilesKeepTheirModesAndOwners) {
+  const auto& replaced = replacedFiles;
+  bool root = geteuid() == 0;
+  for (std::size_t i = 0; i < std::size(replaced); ++i) {
+    std::string path = system.dir.file(std::string("msgbase/") + replaced[i]);
+    ASSERT_EQ(chmod(path.c_str(), static_cast<mode_t>(0600 + 010 * (i % 7))), 0);
+    if (root) {
+      ASSERT_EQ(chown(path.c_str(), static_cast<uid_t>(1000 + i), static_cast<gid_t>(2000 + i)), 0);
+    }
+  }
+  ASSERT_EQ(system.orvtools({"PACK"}).status, 0);
+  ASSERT_NE(snapshot(), original);
+  for (std::size_t i = 0; i < std::size(replaced); ++i) {
+    struct stat info {};
+    ASSERT_EQ(stat(system.dir.file(std::string("msgbase/") + replaced[i]).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600 + 010 * (i % 7)) << replaced[i];
+    if (root) {
+      EXPECT_EQ(info.st_uid, 1000 + i) << replaced[i];
+      EXPECT_EQ(info.st_gid, 2000 + i) << replaced[i];
+    }
+  }
+}
 
 }  // namespace
 }  // namespace orv

@@ -6,6 +6,8 @@
 
 #include "msgbase/records.h"
 #include "platform/console.h"
+#include "platform/fault_injection.h"
+#include "foundation/errors.h"
 #include "platform/files.h"
 #include "support/hudson_base.h"
 #include "support/sample_system.h"
@@ -51,6 +53,26 @@ class PackCommand : public ::testing::Test {
     system.writeConfig();
   }
   ~PackCommand() override { pinFreeSpace(std::nullopt); }
+
+  // The messages with their headers in reverse order, so that overwrite mode must set the
+  // text aside (as after SORT).
+  void writeReversedBase(const std::vector<BaseMessage>& messages) const {
+    writeHudsonBase(system.baseDir(), messages);
+    std::vector<MessageHeader> headers = readHeaders(system.baseDir());
+    std::reverse(headers.begin(), headers.end());
+    writeHeaders(system.baseDir(), headers);
+  }
+
+  // A compaction in place that keeps at most `stashLimit` bytes of text in memory.
+  CompactionFiles overwriteFiles(std::size_t stashLimit) const {
+    CompactionFiles files;
+    files.overwrite = true;
+    files.headerSource = files.headerTarget = system.dir.file("msgbase/MSGHDR.BBS");
+    files.textSource = files.textTarget = system.dir.file("msgbase/MSGTXT.BBS");
+    files.spillFile = system.dir.file("msgbase/MSGTXT.SPL");
+    files.stashMemoryLimit = stashLimit;
+    return files;
+  }
 
   // A base file found whatever the case of its name.
   std::string base(const std::string& name) const {
@@ -266,17 +288,8 @@ TEST_F(PackCommand, OverwriteModeSpillsOvertakenTextToAFile) {
     messages.push_back({.msgAttr = static_cast<std::uint8_t>(i % 4 == 1 ? attr::deleted : 0),
                         .text = longText(static_cast<char>('A' + i), 300 + 200 * static_cast<std::size_t>(i))});
   }
-  writeHudsonBase(system.baseDir(), messages);
-  std::vector<MessageHeader> headers = readHeaders(system.baseDir());
-  std::reverse(headers.begin(), headers.end());
-  writeHeaders(system.baseDir(), headers);
-
-  CompactionFiles files;
-  files.overwrite = true;
-  files.headerSource = files.headerTarget = system.dir.file("msgbase/MSGHDR.BBS");
-  files.textSource = files.textTarget = system.dir.file("msgbase/MSGTXT.BBS");
-  files.spillFile = system.dir.file("msgbase/MSGTXT.SPL");
-  files.stashMemoryLimit = 3 * TextBlock::size;
+  writeReversedBase(messages);
+  CompactionFiles files = overwriteFiles(3 * TextBlock::size);
   RenumberingMap map;
   ConsoleCapture console;  // the progress counter
   PackTotals totals = compactMessageBase(files, map);
@@ -318,6 +331,43 @@ TEST_F(PackCommand, BaseWithEveryMessageNumber) {
   std::string packed = system.dir.readFile("msgbase/MSGHDR.$$$");
   ASSERT_EQ(packed.size(), headers.size() * MessageHeader::size);
   EXPECT_EQ(packed.substr(packed.size() - MessageHeader::size, 2), "\xFF\xFF");
+}
+
+// Text set aside by an overwrite-mode run that was cut off may be the only copy: it stays,
+// every later run says so, and no later overwrite-mode run writes over it.
+TEST_F(PackCommand, TheSpillOfAnInterruptedOverwriteRunIsKeptAndReported) {
+  std::vector<BaseMessage> messages;
+  for (int i = 0; i < 6; ++i) messages.push_back({.text = longText(static_cast<char>('A' + i), 600)});
+  writeReversedBase(messages);
+  CompactionFiles files = overwriteFiles(TextBlock::size);
+  RenumberingMap map;
+  {
+    ConsoleCapture console;
+    injectFault(InjectedFault::syncFails, 1, 1);  // the spill is synced, the rewritten headers are not
+    EXPECT_THROW(compactMessageBase(files, map), ProgramExit);
+    injectFault(InjectedFault::syncFails, 0);
+  }
+  ASSERT_TRUE(system.dir.exists("msgbase/MSGTXT.SPL"));
+  std::string spill = system.dir.readFile("msgbase/MSGTXT.SPL");
+  EXPECT_EQ(spill.size() % TextBlock::size, 0u);
+  EXPECT_GT(spill.size(), 0u);
+
+  const char* kept = "An overwrite-mode PACK was interrupted: the text it set aside is kept in MSGTXT.SPL";
+  RunResult index = system.orvtools({"INDEX"});
+  EXPECT_EQ(index.status, 0);
+  EXPECT_EQ(index.out.substr(0, index.out.find("\n\n")), std::string("\n   ") + kept);
+  pinFreeSpace(100);
+  RunResult overwrite = system.orvtools({"PACK"});
+  pinFreeSpace(std::nullopt);
+  EXPECT_EQ(overwrite.status, 249);
+  EXPECT_NE(overwrite.out.find(kept), std::string::npos);
+  EXPECT_EQ(system.dir.readFile("msgbase/MSGTXT.SPL"), spill);
+  EXPECT_EQ(system.orvtools({"PACK"}).status, 0);  // copy mode leaves it alone as well
+  EXPECT_EQ(system.dir.readFile("msgbase/MSGTXT.SPL"), spill);
+  std::string log = system.dir.readFile("config/orvex.log");
+  std::size_t reports = 0;
+  for (std::size_t at = log.find(kept); at != std::string::npos; at = log.find(kept, at + 1)) ++reports;
+  EXPECT_EQ(reports, 4u);  // INDEX, the refused PACK, the copy-mode PACK and its INDEX
 }
 
 // Blocks beyond the end of MSGTXT.BBS (a damaged base) come out as zero blocks, never as the

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
+
+#include "tui/form.h"
+#include "tui/keys.h"
+#include "tui/virtual_screen.h"
 
 namespace orv::tui {
 namespace {
@@ -35,6 +40,32 @@ TEST(Cp437, AsciiStaysAndEveryOtherByteHasAGlyphOfItsOwn) {
       EXPECT_GE(shown, U'\u00A0') << "byte " << byte << " shows as a control";
     }
   }
+}
+
+TEST(Cp437, TypedUnicodeComesBackAsItsByteAndOthersAreRefused) {
+  for (int byte = 0x80; byte < 256; ++byte) {
+    EXPECT_EQ(unicodeToCp437(cp437ToUnicode(static_cast<uint8_t>(byte))), byte) << byte;
+  }
+  EXPECT_EQ(unicodeToCp437(U'a'), uint8_t{'a'});
+  EXPECT_EQ(unicodeToCp437(U'\u00E4'), uint8_t{0x84});  // a-umlaut
+  EXPECT_EQ(unicodeToCp437(U'\u20AC'), std::nullopt);   // the euro sign
+  EXPECT_EQ(unicodeToCp437(U'\u00C0'), std::nullopt);   // A-grave
+}
+
+// The virtual screen types a script's UTF-8 as a UTF-8 terminal does: a-umlaut and u-umlaut
+// become their code page 437 bytes, the euro sign beeps and is lost, and a byte that starts
+// no UTF-8 sequence is typed as it is.
+TEST(Cp437, UnicodeTypedIntoAFieldLandsAsCodePageBytes) {
+  VirtualScreen screen("J\u00FCrgen M\u00E4der\u20AC\x84{F10}");
+  Desktop desktop(screen);
+  Window* window = desktop.openWindow({2, 2, 6, 40});
+  ASSERT_NE(window, nullptr);
+  Form form(desktop, *window, 0x67, 0x7E);
+  std::string name;
+  ASSERT_TRUE(form.addField({.row = 1, .col = 1, .value = &name, .mask = std::string(20, '?')}));
+  EXPECT_EQ(form.run(), KeyF10);
+  EXPECT_EQ(name, "J\x81rgen M\x84" "der\x84");
+  EXPECT_EQ(screen.beeps(), 1);
 }
 
 }  // namespace

@@ -92,6 +92,20 @@ TEST(Form, NumericFieldsShowRightAlignedAndEditedFieldInEditAttribute) {
   EXPECT_EQ(bench.desktop.lastError(), KitError::Escape);
 }
 
+TEST(Form, ConcealedFieldShowsStarsExceptWhileEdited) {
+  FormBench bench("{Snap}{Down}{Snap}x{Up}{Snap}{F10}");
+  Form form(bench.desktop, *bench.window, kField, kEdit);
+  std::string name = "Joe", secret = "PW";
+  ASSERT_TRUE(form.addField({.row = 0, .col = 1, .value = &name, .mask = "??????"}));
+  ASSERT_TRUE(form.addField({.row = 1, .col = 1, .value = &secret, .mask = "??????", .concealed = true}));
+  EXPECT_EQ(form.run(), KeyF10);
+  auto row = [&](size_t shot) { return bench.screen.snapshots().at(shot).line(4).substr(12, 6); };
+  EXPECT_EQ(row(0), "**    ");
+  EXPECT_EQ(row(1), "PW    ");
+  EXPECT_EQ(row(2), "**    ");
+  EXPECT_EQ(secret, "xW");
+}
+
 TEST(Form, EnterDownAndUpMoveBetweenFieldsWithWrap) {
   FormBench bench("a{Enter}b{Down}c{Down}d{Up}{Up}e{F10}");
   Form form(bench.desktop, *bench.window, kField, kEdit);

@@ -1,0 +1,106 @@
+#include "editor/area_storage.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <unordered_map>
+
+#include "config/area_files.h"
+#include "editor/dialogs.h"
+#include "editor/fatal.h"
+#include "foundation/bytes.h"
+#include "foundation/text.h"
+
+namespace orv::editor {
+
+using namespace orv::tui;
+
+namespace {
+
+constexpr uint8_t kWaitBoxAttr = 0x4F;  // white on red
+
+// The wait box; closed when it goes out of scope.
+struct WaitBox {
+  WaitBox(EditorSession& session, const char* text) : window(session.desktop, {7, 18, 11, 62, Border::Single, kWaitBoxAttr, kWaitBoxAttr}) {
+    if (!window) kitFailure(session.desktop);
+    int length = static_cast<int>(std::string(text).size());
+    window->print(1, (window->cols() - length) / 2, text);
+    session.desktop.screen().flush();
+  }
+  ScopedWindow window;
+};
+
+}  // namespace
+
+std::uint8_t renumberAka(const EditorSession& session, std::uint8_t number) {
+  const auto& now = session.config.addresses;
+  if (number == 0 || number > now.size()) return 0;
+  const FidoAddress& wanted = session.startAddresses[number - 1u];
+  for (std::size_t slot = 0; slot < now.size() && now[slot].used(); ++slot) {
+    if (wanted.used() && now[slot] == wanted) return static_cast<std::uint8_t>(slot + 1);
+  }
+  // The address is gone. The slot keeps the number when its address was edited in place, not
+  // when another of the old addresses moved up into it after a deletion.
+  const FidoAddress& inSlot = now[number - 1u];
+  if (!inSlot.used()) return 0;
+  const auto& before = session.startAddresses;
+  return std::find(before.begin(), before.end(), inSlot) == before.end() ? number : 0;
+}
+
+bool loadAreas(EditorSession& session, AreaList& areas, bool showBox) {
+  std::optional<WaitBox> box;
+  if (showBox) box.emplace(session, "Loading configuration, please wait ...");
+  AkaRenumbering renumbering;
+  bool renumbered = false;
+  if (session.addressesChanged) {
+    renumbering = [&session, &renumbered](std::uint8_t number) {
+      std::uint8_t now = renumberAka(session, number);
+      if (now != number) renumbered = true;
+      return now;
+    };
+  }
+  std::vector<AreaRecord> records;
+  std::uint32_t statsResetTime = session.config.statsResetTime;
+  AreaFilesResult result = readAreaFiles(session.configDirectory, session.config, records, renumbering);
+  // Areas read without an index start a new statistics period, which the final save then writes.
+  if (session.config.statsResetTime != statsResetTime) session.statsResetTimeSet = true;
+  areas.assign(records, session.config);
+  areas.modified = false;
+  box.reset();
+  if (result.error == AreaFilesResult::Error::io) editorFatalError(session.desktop, 10, std::strerror(result.errorNumber));
+  if (!result.ok()) showError(session, result.message());
+  return renumbered;
+}
+
+void takeCurrentCounters(std::vector<AreaRecord>& records, const AreaList& areas,
+                         const std::vector<AreaIndexEntry>& index) {
+  std::unordered_map<std::string, const AreaIndexEntry*> byName;
+  for (const AreaIndexEntry& current : index) byName.emplace(upperCased(trimmed(fieldText(current.areaName))), &current);
+  std::size_t position = 0;
+  for (const AreaEntry& entry : areas.entries()) {
+    AreaRecord& record = records[position++];
+    if (!entry.loadedName) continue;
+    auto found = byName.find(upperCased(trimmed(*entry.loadedName)));
+    if (found == byName.end()) continue;
+    record.statMessages = found->second->statMessages;
+    record.statDupes = found->second->statDupes;
+  }
+}
+
+bool saveAreas(EditorSession& session, const AreaList& areas) {
+  AreaFilesResult result;
+  {
+    WaitBox box(session, "Saving configuration, please wait ...");
+    std::vector<AreaRecord> records = areas.records();
+    if (auto index = readAreaIndex(session.configDirectory)) takeCurrentCounters(records, areas, *index);
+    result = writeAreaFiles(session.configDirectory, records);
+  }
+  if (result.error == AreaFilesResult::Error::io) editorFatalError(session.desktop, 10, std::strerror(result.errorNumber));
+  if (!result.ok()) {
+    showError(session, result.message());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace orv::editor
