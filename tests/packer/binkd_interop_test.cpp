@@ -132,14 +132,9 @@ TEST(BinkdInterop, BundlesTravelFromOneBinkdToAnotherAndAreTossedIntact) {
   ASSERT_EQ(tosser.wait(30), 0) << system.dir.readFile("cm/console.txt");
 
   std::vector<Arrived> arrived;
-  for (const DirEntry& entry : findFiles(root + "/cm/netmail/*.msg")) {
-    auto bytes = readWholeFile(entry.path).value();
-    ASSERT_GE(bytes.size(), StoredMessageHeader::size);
-    StoredMessageHeader h = decodeStoredMessageHeader(bytes);
-    std::string text(bytes.begin() + StoredMessageHeader::size, bytes.end());
-    arrived.push_back({fieldText(h.fromUserName), fieldText(h.toUserName), fieldText(h.subject),
-                       text.substr(0, text.find('\0'))});
-  }
+  for (const TossedMessage& m : readTossedMessages(root + "/cm/netmail"))
+    arrived.push_back({fieldText(m.header.fromUserName), fieldText(m.header.toUserName), fieldText(m.header.subject),
+                       m.text});
   std::vector<Arrived> expected;
   for (const MsgSpec& spec : specs) expected.push_back({spec.from, spec.to, spec.subject, spec.text});
   std::sort(arrived.begin(), arrived.end());
