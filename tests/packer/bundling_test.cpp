@@ -2,6 +2,7 @@
 // file names, flavours, prefixes and zone directories, packets sent uncompressed, archiver
 // failures, busy nodes, short packets and the rescan semaphores.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "foundation/addresses.h"
 #include "packer/bundle_fixture.h"
@@ -238,6 +239,26 @@ TEST(Bundling, APacketShorterThanItsHeaderIsMovedAside) {
       << run.out;
   EXPECT_EQ(system.outboundNames(), std::vector<std::string>{"6A000001.BAD"});
   EXPECT_EQ(system.archiverCalls(), "");
+}
+
+TEST(Bundling, CtrlCStopsAfterThePacketInHandAndStillAsksForARescan) {
+  BundleSystem system;
+  system.dir.makeDirectory("fd");
+  ScopedEnv fd("FD", system.dir.file("fd"));
+  // This archiver does its work, then the sysop presses Ctrl-C (orvout is its parent).
+  system.dir.writeFile("arc-c", "#!/bin/sh\n\"$(dirname \"$0\")/arc\" \"$@\" && kill -INT $PPID\n");
+  chmod(system.dir.file("arc-c").c_str(), 0755);
+  setFieldText(system.config.packers[0], system.dir.file("arc-c"));
+  system.writeConfig();
+  system.writePacket("6A000001.PKT", mainAddress, hub);
+  system.writePacket("6A000002.PKT", mainAddress, hub);
+  RunResult run = system.orvout();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("   File attach for 2:280/1.0 (00000063.FR1)\n   Aborted by user!\n"), std::string::npos)
+      << run.out;
+  EXPECT_EQ(system.outboundNames(), (std::vector<std::string>{"00000063.FR1", "01180001.FLO", "6A000002.PKT"}));
+  EXPECT_TRUE(system.dir.exists("fd/FDRESCAN.NOW"));
+  EXPECT_TRUE(system.dir.exists("fd/FMRESCAN.NOW"));
 }
 
 TEST(Bundling, RescanSemaphoresOnlyWhenSomethingWasAttached) {
