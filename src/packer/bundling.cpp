@@ -1,6 +1,5 @@
 #include "packer/bundling.h"
 
-#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -14,10 +13,10 @@
 #include "foundation/text.h"
 #include "packer/archiver.h"
 #include "packer/bundle_names.h"
+#include "packer/bundle_stamp.h"
 #include "packer/busy_flag.h"
 #include "packer/mailer_handoff.h"
 #include "packer/packet_format.h"
-#include "packer/packet_writer.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 
@@ -37,51 +36,6 @@ std::optional<PacketHeader> readPacketHeader(const DirEntry& entry) {
   PacketHeader header = decodePacketHeader(bytes);
   if (zonesInOldFields(header.productCodeLow)) header.origin.zone = header.destination.zone = header.qmailOrigZone;
   return header;
-}
-
-// Packet names are the moment of their creation, so a later packet may carry the name of one
-// that is already in a bundle (two runs in one second, or the bundling of a run that ran short
-// of space), and an archiver replaces a member of the same name: that mail would be lost.
-// So each bundle's modification time is set to the newest packet name in it, and a packet whose
-// name is not newer than a bundle's time is renamed to the next free name after it before it is
-// added. (A bundle orvout did not stamp has the time of its last change, which is later still.)
-std::optional<std::uint32_t> packetMoment(const std::string& name) {
-  if (name.size() != 12 || name[8] != '.') return std::nullopt;
-  std::uint32_t moment = 0;
-  for (std::size_t i = 0; i < 8; ++i) {
-    char c = upperAscii(name[i]);
-    if (c >= '0' && c <= '9')
-      moment = moment * 16 + static_cast<std::uint32_t>(c - '0');
-    else if (c >= 'A' && c <= 'F')
-      moment = moment * 16 + static_cast<std::uint32_t>(c - 'A' + 10);
-    else
-      return std::nullopt;
-  }
-  return moment;
-}
-
-std::optional<std::int64_t> bundleStamp(const std::string& bundle) {
-  std::optional<FileIdentity> identity = fileIdentity(bundle);
-  if (!identity) return std::nullopt;
-  return identity->modifiedSeconds;
-}
-
-// The packet under a name newer than the bundle's stamp; nothing when it cannot be renamed.
-std::optional<std::string> packetNewerThan(const std::string& packet, std::optional<std::int64_t> stamp,
-                                           const std::string& outboundDir) {
-  std::optional<std::uint32_t> moment = packetMoment(fileNameOf(packet));
-  if (!stamp || (moment && *moment > *stamp)) return packet;
-  std::string fresh = PacketWriter::newPacketBaseName(outboundDir, static_cast<std::uint32_t>(*stamp + 1)) + ".PKT";
-  if (renameNoReplace(packet, fresh)) return fresh;
-  logMessage(logError, "%s cannot be renamed %s", fileNameOf(packet).c_str(), fileNameOf(fresh).c_str());
-  return std::nullopt;
-}
-
-// After the packet went in: the newer of the bundle's stamp before and the packet's name. A
-// packet of a foreign name leaves the time the archiver gave the bundle.
-void stampBundle(const std::string& bundle, std::optional<std::int64_t> before, const std::string& packet) {
-  std::optional<std::uint32_t> moment = packetMoment(fileNameOf(packet));
-  if (moment) setModifiedTime(bundle, std::max<std::int64_t>(before.value_or(0), *moment));
 }
 
 void moveAside(const DirEntry& entry) {
