@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times orvtools INDEX and PACK on a large generated message base against copying the same
-# files with cp on the same disk in the same run, and reports the peak memory of each.
+# files with cp on the same disk in the same run, and reports the peak memory of each; then
+# PACK /R on 10,000 net mail files against a small program making the same renames.
 #   bench/run.sh [ROUNDS]
 # Not part of `make test`. Builds Release in build/bench.
 set -euo pipefail
@@ -10,7 +11,7 @@ BUILD=$ROOT/build/bench
 # The build's packages, and bc and GNU time for the figures.
 make -C "$ROOT" --no-print-directory deps EXTRA_PACKAGES="bc time" >/dev/null
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$BUILD" -j2 --target orvtools make_sample_base make_bench_base >/dev/null
+cmake --build "$BUILD" -j2 --target orvtools make_sample_base make_bench_base make_sample_system >/dev/null
 
 WORK=$(mktemp -d "$BUILD/run.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
@@ -33,9 +34,10 @@ restore() { rm -rf "$BASE"; cp -a "$WORK/pristine" "$BASE"; }
 # index that does not, so that INDEX writes and swaps in all three files.
 staleIndex() { : > "$BASE/MSGIDX.BBS"; }
 
-# Seconds of one run of the command; the base is restored before (not timed).
+# Seconds of one run of the command; the files are restored before (not timed) by RESTORE.
+RESTORE=restore
 timed() {
-  restore
+  "$RESTORE"
   ${PREPARE:-:}
   sync
   local start end
@@ -91,3 +93,42 @@ printf '%-8s %10s %10s %7s %14s\n' command seconds "cp secs" ratio "peak memory"
 printf '%-8s %10.3f %10.3f %7.2f %11s kB\n' INDEX "$(m index)" "$(m copyIndex)" "$(echo "$(m index) / $(m copyIndex)" | bc -l)" "$indexPeak"
 printf '%-8s %10.3f %10.3f %7.2f %11s kB\n' PACK "$(m pack)" "$(m copyPack)" "$(echo "$(m pack) / $(m copyPack)" | bc -l)" "$packPeak"
 echo "PACK of the ten-message demo base: peak memory $smallPackPeak kB"
+
+# PACK /R: the demo base and 10,000 net mail files numbered 8, 11, 14 ..., every one of which
+# is renamed. The renumbering is PACK /R less PACK of the same base, against a perl loop that
+# makes the same renames.
+NET=$WORK/netsys
+"$BUILD/make_sample_system" "$NET" >/dev/null
+"$BUILD/make_sample_base" "$NET/config" >/dev/null
+cp -a "$NET/msgbase" "$WORK/netbase.pristine"
+perl -e 'my $d = shift; for my $i (1 .. 10000) {
+  open(my $f, ">", "$d/" . (3 * $i + 5) . ".MSG") or die "$!"; print $f "x" x 190, "Hello\r\0"; close $f }' "$NET/netmail"
+printf '\x10\x00' >"$NET/netmail/LASTREAD.BBS"
+cp -a "$NET/netmail" "$WORK/netmail.pristine"
+restoreNet() {
+  rm -rf "$NET/netmail" "$NET/msgbase"
+  cp -a "$WORK/netmail.pristine" "$NET/netmail"
+  cp -a "$WORK/netbase.pristine" "$NET/msgbase"
+}
+renameLoop() {
+  perl -e 'my $d = shift; for my $i (1 .. 10000) { rename("$d/" . (3 * $i + 5) . ".MSG", "$d/$i.MSG") or die "$!" }' \
+    "$NET/netmail"
+}
+renumber="" plain="" loop=""
+for ((round = 1; round <= ROUNDS; round++)); do
+  renumber+="$(RESTORE=restoreNet ORVEX=$NET/config/ timed "$BUILD/orvtools" PACK /R)"$'\n'
+  plain+="$(RESTORE=restoreNet ORVEX=$NET/config/ timed "$BUILD/orvtools" PACK)"$'\n'
+  loop+="$(RESTORE=restoreNet timed renameLoop)"$'\n'
+done
+restoreNet
+ORVEX=$NET/config/ "$BUILD/orvtools" PACK /R >/dev/null 2>&1
+if [ ! -e "$NET/netmail/10000.MSG" ] || [ -e "$NET/netmail/30005.MSG" ]; then
+  echo "bench: PACK /R did not renumber the net mail" >&2
+  exit 1
+fi
+r=$(printf '%s' "$renumber" | median)
+p=$(printf '%s' "$plain" | median)
+l=$(printf '%s' "$loop" | median)
+echo "PACK /R of 10,000 net mail files beside the demo base: median of $ROUNDS rounds"
+printf '%-10s %10s %10s %10s %7s\n' command seconds "PACK secs" "loop secs" ratio
+printf '%-10s %10.3f %10.3f %10.3f %7.2f\n' "PACK /R" "$r" "$p" "$l" "$(echo "($r - $p) / $l" | bc -l)"

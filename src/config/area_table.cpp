@@ -90,6 +90,11 @@ bool AreaTable::nextArea(AreaRecord& record) {
   return false;
 }
 
+bool AreaTable::areaAt(int slot, AreaRecord& record) {
+  index_ = current_ = slot;
+  return readSlotRecord(slot, record);
+}
+
 bool AreaTable::findAreaByBoard(std::uint8_t board, AreaRecord& record) {
   if (slots_.empty()) return false;
   if (slots_[static_cast<std::size_t>(index_)].board == board) return moveTo(index_, record);

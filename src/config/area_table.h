@@ -38,6 +38,10 @@ class AreaTable {
   // Advances by one slot whatever the area's flags; false on the last slot (nothing changes)
   // or when the record cannot be read (the first slot becomes current).
   bool nextArea(AreaRecord& record);
+  // Makes the slot current whatever its area's flags and reads its record; false when the
+  // record cannot be read whole (record number 0, or past the end of ORVEX.AR). The slot is
+  // current all the same, so a walk over every slot goes on behind it.
+  bool areaAt(int slot, AreaRecord& record);
   bool findAreaByBoard(std::uint8_t board, AreaRecord& record);
   // The name compares without regard to case.
   bool findAreaByName(std::string_view name, AreaRecord& record);
@@ -66,6 +70,7 @@ class AreaTable {
   // The index entry of the current slot (the table must be loaded).
   AreaIndexEntry& currentEntry() { return slots_[static_cast<std::size_t>(current_)]; }
   const AreaIndexEntry& entryAt(int slot) const { return slots_[static_cast<std::size_t>(slot)]; }
+  AreaIndexEntry& entryAt(int slot) { return slots_[static_cast<std::size_t>(slot)]; }
 
  private:
   bool readSlotRecord(int slot, AreaRecord& record);

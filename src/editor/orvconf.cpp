@@ -111,6 +111,9 @@ int runOrvconf(const std::vector<std::string>& args, Display& display) {
     } catch (const EditorFatal& fatal) {
       status = fatal.code;
       lastLines = strprintf("Fatal Error!\n\n%s\n", fatal.message.c_str());
+    } catch (const TerminalLost& lost) {
+      // Nobody is left to answer: nothing is saved, and the status tells the signal.
+      status = 128 + lost.signal;
     }
     desktop.closeAllWindows();
     desktop.showCursor(true);

@@ -38,6 +38,14 @@ void consoleErr(std::string_view text) {
   std::fflush(stderr);
 }
 
+void consoleProgress(std::string_view text) {
+  if (activeCapture) {
+    activeCapture->out_.append(text);
+    return;
+  }
+  if (isatty(STDOUT_FILENO) == 1) writeStream(stdout, text);
+}
+
 void consoleFlush() {
   if (!activeCapture) std::fflush(stdout);
 }

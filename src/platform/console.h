@@ -9,6 +9,10 @@ namespace orv {
 void consoleOut(std::string_view text);
 void consoleErr(std::string_view text);
 void consoleFlush();
+// Progress counters and other text that only redraws the line it stands on ("[%5u]" and
+// backspaces): written only when standard output is a terminal, so that output into a file, a
+// pipe or cron mail keeps just the lines. A capture stands for a terminal.
+void consoleProgress(std::string_view text);
 
 bool stdoutIsTerminal();
 // True when both standard input and standard output are a terminal (a full-screen program can run).
@@ -34,6 +38,7 @@ class ConsoleCapture {
  private:
   friend void consoleOut(std::string_view);
   friend void consoleErr(std::string_view);
+  friend void consoleProgress(std::string_view);
   friend int readKey();
   friend void clearScreen();
   std::string out_, err_, keys_;

@@ -2,6 +2,8 @@
 
 #include <signal.h>
 
+#include "platform/files.h"
+
 namespace orv {
 namespace {
 long changesLeft = 0;
@@ -10,6 +12,8 @@ struct Armed {
   long failures = 0;
 };
 Armed armed[4] = {};
+FileFault armedFault = FileFault::none;
+std::string faultyPath;
 }  // namespace
 
 void killAfterFileChanges(long count) { changesLeft = count; }
@@ -29,6 +33,15 @@ bool faultStrikes(InjectedFault fault) {
   }
   if (state.failures > 0) --state.failures;
   return true;
+}
+
+void injectFileFault(FileFault fault, const std::string& path) {
+  armedFault = fault;
+  faultyPath = fault == FileFault::none ? std::string() : resolvePath(path);
+}
+
+bool fileFaultArmed(FileFault fault, const std::string& resolvedPath) {
+  return armedFault != FileFault::none && armedFault == fault && resolvedPath == faultyPath;
 }
 
 }  // namespace orv

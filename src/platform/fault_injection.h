@@ -1,9 +1,13 @@
 #pragma once
-// Faults for tests that prove a command survives them. A crash point: after a number of
-// changes to files (writes, truncations, creations, renames, removals) the process kills
-// itself with SIGKILL, as a power cut or `kill -9` would. Failing calls: the next syncs or
-// renames fail, or the file system behaves like one without the no-replace rename or without
-// hard links (NFS, SMB, FUSE). All off unless a test arms them.
+// Faults for tests that prove a command survives them, or that a real system makes only
+// rarely or only for an unprivileged user (the tests run as root, which no mode bit stops).
+// A crash point: after a number of changes to files (writes, truncations, creations, renames,
+// removals) the process kills itself with SIGKILL, as a power cut or `kill -9` would. Failing
+// calls: the next syncs or renames fail, or the file system behaves like one without the
+// no-replace rename or without hard links (NFS, SMB, FUSE). A failing file: opens of one file
+// for writing, or writes to it, fail as on a read-only file, a full disk or a failing device.
+// All off unless a test arms them.
+#include <string>
 
 namespace orv {
 
@@ -27,5 +31,15 @@ void injectFault(InjectedFault fault, long count, long after = 0);
 
 // Called by the file layer: true when this call is to fail.
 bool faultStrikes(InjectedFault fault);
+
+enum class FileFault {
+  none,
+  openForWriting,  // opening the file for writing fails (EACCES)
+  write,           // the file opens, but every write to it fails (EIO)
+};
+// Arms `fault` for the file at `path` (found whatever its case); FileFault::none disarms.
+void injectFileFault(FileFault fault, const std::string& path = {});
+// Asked by the file layer: is this fault armed for the file at this resolved path?
+bool fileFaultArmed(FileFault fault, const std::string& resolvedPath);
 
 }  // namespace orv

@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include "platform/directory_listing.h"
 #include "platform/file_replacement.h"
 
 #include <dirent.h>
@@ -152,11 +153,7 @@ bool renameFaultStrikes() {
 
 }  // namespace
 
-bool renameNoReplace(const std::string& from, const std::string& to) {
-  std::string source = resolvePath(from);
-  // A target that exists under another case resolves to that name, so the kernel refuses it
-  // as it refuses an exact match; a missing target keeps the name the caller gave.
-  std::string target = resolvePath(to);
+bool renameEntryNoReplace(const std::string& source, const std::string& target) {
   noteFileChange();
   if (renameFaultStrikes()) return false;
   if (renameNoReplaceCall(source.c_str(), target.c_str()) == 0) return true;
@@ -172,6 +169,12 @@ bool renameNoReplace(const std::string& from, const std::string& to) {
     return false;
   }
   return std::rename(source.c_str(), target.c_str()) == 0;
+}
+
+bool renameNoReplace(const std::string& from, const std::string& to) {
+  // A target that exists under another case resolves to that name, so the kernel refuses it
+  // as it refuses an exact match; a missing target keeps the name the caller gave.
+  return renameEntryNoReplace(resolvePath(from), resolvePath(to));
 }
 
 bool renameReplacing(const std::string& from, const std::string& to) {
@@ -249,23 +252,7 @@ bool wildcardMatch(const std::string& pattern, const std::string& name) {
 }
 
 std::vector<DirEntry> findFiles(const std::string& pathPattern) {
-  std::string dir = directoryOf(pathPattern);
-  std::string pattern = fileNameOf(pathPattern);
-  std::vector<DirEntry> result;
-  std::string actualDir = dir.empty() ? "" : resolvePath(dir);
-  DIR* handle = opendir(actualDir.empty() ? "." : actualDir.c_str());
-  if (!handle) return result;
-  while (dirent* entry = readdir(handle)) {
-    std::string name = entry->d_name;
-    if (!wildcardMatch(pattern, name)) continue;
-    std::string full = actualDir.empty() ? name : joinPath(actualDir, name);
-    struct stat info {};
-    if (stat(full.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-    result.push_back({name, full, static_cast<std::uint64_t>(info.st_size), info.st_mtime});
-  }
-  closedir(handle);
-  std::sort(result.begin(), result.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
-  return result;
+  return DirectoryListing(directoryOf(pathPattern)).files(fileNameOf(pathPattern));
 }
 
 File::~File() { close(); }
@@ -299,6 +286,10 @@ File File::open(const std::string& path, Mode mode) {
   }
   if (path.empty()) {
     file.error_ = ENOENT;
+    return file;
+  }
+  if (mode != Mode::Read && fileFaultArmed(FileFault::openForWriting, file.path_)) {
+    file.error_ = EACCES;
     return file;
   }
   if (mode != Mode::Read && mode != Mode::ReadWrite) noteFileChange();
@@ -341,6 +332,10 @@ bool File::readExact(void* buffer, std::size_t size) {
 
 bool File::writeAll(const void* buffer, std::size_t size) {
   if (fd_ < 0) return false;
+  if (fileFaultArmed(FileFault::write, path_)) {
+    error_ = EIO;
+    return false;
+  }
   std::size_t total = 0;
   const auto* bytes = static_cast<const std::uint8_t*>(buffer);
   while (total < size) {

@@ -34,6 +34,8 @@ bool removeFile(const std::string& path);
 // Where the file system has no such rename (NFS, SMB, FUSE answer EINVAL) a hard link and an
 // unlink do it, and where links fail too, a check for the target and a plain rename.
 bool renameNoReplace(const std::string& from, const std::string& to);
+// renameNoReplace for paths taken exactly as given, without looking for names in another case.
+bool renameEntryNoReplace(const std::string& from, const std::string& to);
 // A rename that replaces the target in one step (for our own temporary files, never for
 // renames that follow the DOS rule); false on failure.
 bool renameReplacing(const std::string& from, const std::string& to);

@@ -47,7 +47,7 @@ int runIndex(const CommandContext& context) {
   logMessage(logOnly, "Recreating message index files ...");
   BaseSwap swap(lock, "INDEX");
   unsigned count = buildIndexFiles(messageBaseFile(headerFileName), swap, [](const MessageHeader& header) {
-    consoleOut(strprintf("[%5u]\b\b\b\b\b\b\b", header.msgNum));
+    consoleProgress(strprintf("[%5u]\b\b\b\b\b\b\b", header.msgNum));
   });
   // Index files that already say the same (as after PACK, which puts in new ones) are left
   // alone; the swap then removes its work files.

@@ -54,11 +54,17 @@ int runNolink(const CommandContext& context) {
   openLog("ORVTOOLS; NOLINK");
 
   AreaRecord area;
-  table.firstArea(area);
-  do {
+  for (int slot = 0; slot < table.count(); ++slot) {
     if (breakRequested()) {
       logMessage(logNormal, "Aborted by user!");
       break;
+    }
+    // A slot whose record cannot be read is passed over, not taken for the end of the areas.
+    if (!table.areaAt(slot, area)) {
+      const AreaIndexEntry& entry = table.entryAt(slot);
+      logMessage(logNormal, "Area %-30.30s     cannot be read: record %u of ORVEX.AR", fieldText(entry.areaName).c_str(),
+                 static_cast<unsigned>(entry.recordNumber));
+      continue;
     }
     if (!area.isActive() || area.isDeleted()) continue;
     if (options.passthroughOnly && !area.isPassthrough()) continue;
@@ -77,7 +83,7 @@ int runNolink(const CommandContext& context) {
     } else if (options.markDeleted) {
       table.deleteCurrentArea();
     }
-  } while (table.nextArea(area));
+  }
 
   table.closeAreaTable();
   closeLog();

@@ -3,6 +3,8 @@
 // only when it is complete, together with index files that match it (see msgbase/base_swap.h),
 // so an interruption loses nothing; when the disk has no room for that, the header and text
 // files are rewritten in place.
+#include <optional>
+
 #include "foundation/bytes.h"
 #include "foundation/errors.h"
 #include "foundation/format.h"
@@ -70,6 +72,26 @@ void updateUserPointers(BaseSwap* swap, const RenumberingMap& map) {
   }
 }
 
+// Message numbers are 16 bits: a base with more live messages than that cannot be numbered
+// from 1, and is refused before anything changes.
+void refuseTooManyMessages(const TextPlan& plan) {
+  if (plan.liveMessages <= 0xFFFF) return;
+  fatalError("Too many messages to pack ->",
+             strprintf("%u messages, at most 65535 can be numbered: remove %u or more with KILL first",
+                       static_cast<unsigned>(plan.liveMessages), static_cast<unsigned>(plan.liveMessages - 0xFFFF)),
+             static_cast<int>(ErrorCode::unknown));
+}
+
+void reportTextCuts(const TextPlan& plan) {
+  for (const TextCut& cut : plan.cuts) {
+    logMessage(logNormal, "Message %u (now %u): text cut from %u to %u blocks; %s", static_cast<unsigned>(cut.oldNumber),
+               static_cast<unsigned>(cut.newNumber), static_cast<unsigned>(cut.headerBlocks),
+               static_cast<unsigned>(cut.keptBlocks),
+               cut.textFileFull ? "MSGTXT.BBS is full at block 65535"
+                                : "the rest is other text or past the end of MSGTXT.BBS");
+  }
+}
+
 void packBase(const PackOptions& options, bool overwrite, const BaseRecovery& recovery, BaseLock& lock) {
   BaseSwap swap(lock, "PACK");
   CompactionFiles files;
@@ -86,15 +108,19 @@ void packBase(const PackOptions& options, bool overwrite, const BaseRecovery& re
   }
   files.spillFile = messageBaseFile(overwriteSpillFileName);
 
+  openLog(overwrite ? "ORVTOOLS; PACK (Overwrite)" : "ORVTOOLS; PACK");
+  reportBaseRecovery(recovery);
+  // Text kept from an earlier run that was cut off may be the only copy left.
+  if (overwrite && recovery.overwriteSpillKept) fatalError(ErrorCode::writeFailed, overwriteSpillFileName);
+  TextPlan plan = planText(files.headerSource, files.textSource);
+  refuseTooManyMessages(plan);
+  // Opened now, so that a pointer file that cannot be written stops PACK before any change.
+  std::optional<NetmailRenumbering> netmail;
+  if (options.renumberNetmail) netmail.emplace(fieldText(config().netmailPath));
+
   if (overwrite) {
-    openLog("ORVTOOLS; PACK (Overwrite)");
-    reportBaseRecovery(recovery);
-    // Text kept from an earlier run that was cut off may be the only copy left.
-    if (recovery.overwriteSpillKept) fatalError(ErrorCode::writeFailed, overwriteSpillFileName);
     consoleOut("\n  => RUNNING IN OVERWRITE MODE - DO NOT INTERRUPT! <=\n\n");
   } else {
-    openLog("ORVTOOLS; PACK");
-    reportBaseRecovery(recovery);
     consoleOut("  Creating backup files ... \n\n");
     logMessage(logOnly, "Creating backup files ...");
   }
@@ -102,7 +128,8 @@ void packBase(const PackOptions& options, bool overwrite, const BaseRecovery& re
   logMessage(logOnly, "Packing message base ...");
 
   RenumberingMap map;
-  PackTotals totals = compactMessageBase(files, map);
+  PackTotals totals = compactMessageBase(files, plan, map);
+  reportTextCuts(plan);
   if (!overwrite && !options.keepBackups) consoleOut("  Deleting backup files ...\n");
   updateUserPointers(overwrite ? nullptr : &swap, map);
   // Index files that match the new headers go in with them, so that no later failure leaves
@@ -115,8 +142,12 @@ void packBase(const PackOptions& options, bool overwrite, const BaseRecovery& re
   }
   swap.commit();
   lock.release();
+  // Record numbers have changed whatever happens next.
+  removeNewMailLists();
 
-  if (options.renumberNetmail) renumberNetmail(fieldText(config().netmailPath));
+  // The packed base is in place with its index, so a failure from here on leaves no index
+  // that describes the old headers.
+  if (netmail) netmail->run();
 
   consoleOut("\n");
   logMessage(logNormal, "Total old messages:       %u", totals.recordsRead);
@@ -125,7 +156,6 @@ void packBase(const PackOptions& options, bool overwrite, const BaseRecovery& re
   logMessage(logNormal, "Percentage of old size:   %u%%",
              static_cast<unsigned>(std::uint64_t{totals.highestNumber} * 100 / totals.recordsRead));
   closeLog();
-  removeNewMailLists();
 }
 
 }  // namespace

@@ -110,39 +110,31 @@ class TextStash {
   bool done_ = false;
 };
 
-// How the text of one live header lands in the new file, the next free block being given.
-struct TextPlacement {
-  std::uint32_t blocks = 0;  // blocks copied; the header's count unless 16-bit numbers run out
-  // In overwrite mode: the text starts before the next free block, so the rewrite reaches it
-  // before it is read (text out of header order, as after SORT). It is kept aside first.
-  bool keptAside = false;
-};
-
-TextPlacement placeText(const MessageHeader& header, std::uint32_t nextFree, bool overwrite) {
-  TextPlacement placement;
-  placement.blocks = std::min<std::uint32_t>(header.numBlocks, blockAddressLimit - std::min(nextFree, blockAddressLimit));
-  placement.keptAside = overwrite && placement.blocks > 0 && header.startBlock < nextFree;
-  return placement;
+// In overwrite mode, text that starts before the next free block would be overtaken by the
+// rewrite before it is read (text out of header order, as after SORT). It is kept aside first.
+bool keptAside(const MessageHeader& header, std::uint32_t keptBlocks, std::uint32_t nextFree, bool overwrite) {
+  return overwrite && keptBlocks > 0 && header.startBlock < nextFree;
 }
 
 // Overwrite mode: copies aside, before anything is written, the text of every live header
 // that the rewrite would overtake.
-void stashOvertakenText(const CompactionFiles& files, TextBlockSource& text, TextStash& stash) {
+void stashOvertakenText(const CompactionFiles& files, const TextPlan& plan, TextBlockSource& text, TextStash& stash) {
   File headerFile = openOrFail(files.headerSource, File::Mode::Read);
   BufferedInput headers(headerFile, fileNameOf(files.headerSource));
   std::uint32_t nextFree = 0;
+  std::size_t live = 0;
   MessageHeader header;
   BlockBytes block;
-  while (headers.readRecord(header)) {
+  while (headers.readRecord(header) && live < plan.keptBlocks.size()) {
     if (header.isDeleted()) continue;
-    TextPlacement placement = placeText(header, nextFree, true);
-    if (placement.keptAside) {
-      for (std::uint32_t i = 0; i < placement.blocks; ++i) {
+    std::uint32_t kept = plan.keptBlocks[live++];
+    if (keptAside(header, kept, nextFree, true)) {
+      for (std::uint32_t i = 0; i < kept; ++i) {
         text.read(std::uint64_t{header.startBlock} + i, block);
         stash.put(block);
       }
     }
-    nextFree += placement.blocks;
+    nextFree += kept;
   }
 }
 
@@ -152,7 +144,57 @@ void syncOrFail(File& file) {
 
 }  // namespace
 
-PackTotals compactMessageBase(const CompactionFiles& files, RenumberingMap& map) {
+TextPlan planText(const std::string& headerPath, const std::string& textPath) {
+  struct Range {
+    std::uint16_t start, count;
+    std::uint32_t live;  // position among the live headers
+  };
+  TextPlan plan;
+  std::vector<Range> ranges;
+  std::vector<std::uint16_t> headerBlocks, numbers;
+  {
+    File headerFile = openOrFail(headerPath, File::Mode::Read);
+    BufferedInput headers(headerFile, fileNameOf(headerPath));
+    MessageHeader header;
+    while (headers.readRecord(header)) {
+      if (header.isDeleted()) continue;
+      if (header.numBlocks > 0) {
+        ranges.push_back({header.startBlock, header.numBlocks, static_cast<std::uint32_t>(headerBlocks.size())});
+      }
+      headerBlocks.push_back(header.numBlocks);
+      numbers.push_back(header.msgNum);
+    }
+  }
+  plan.liveMessages = static_cast<std::uint32_t>(headerBlocks.size());
+  std::uint64_t textBytes = fileSize(textPath).value_or(0);
+  auto fileBlocks = static_cast<std::uint32_t>(std::min<std::uint64_t>((textBytes + TextBlock::size - 1) / TextBlock::size, 0x20000));
+
+  std::vector<std::uint16_t> own(headerBlocks.size(), 0);
+  std::stable_sort(ranges.begin(), ranges.end(), [](const Range& a, const Range& b) { return a.start < b.start; });
+  for (std::size_t i = 0; i < ranges.size(); ++i) {
+    if (i > 0 && ranges[i - 1].start == ranges[i].start) continue;  // an earlier header has these blocks
+    std::size_t next = i + 1;
+    while (next < ranges.size() && ranges[next].start == ranges[i].start) ++next;
+    std::uint32_t limit = next < ranges.size() ? std::min<std::uint32_t>(fileBlocks, ranges[next].start) : fileBlocks;
+    if (ranges[i].start < limit) {
+      own[ranges[i].live] = static_cast<std::uint16_t>(std::min<std::uint32_t>(ranges[i].count, limit - ranges[i].start));
+    }
+  }
+
+  std::uint32_t nextFree = 0;
+  plan.keptBlocks.reserve(own.size());
+  for (std::size_t live = 0; live < own.size(); ++live) {
+    std::uint32_t kept = std::min<std::uint32_t>(own[live], blockAddressLimit - std::min(nextFree, blockAddressLimit));
+    plan.keptBlocks.push_back(static_cast<std::uint16_t>(kept));
+    if (kept < headerBlocks[live]) {
+      plan.cuts.push_back({numbers[live], static_cast<std::uint32_t>(live + 1), headerBlocks[live], kept, kept < own[live]});
+    }
+    nextFree += kept;
+  }
+  return plan;
+}
+
+PackTotals compactMessageBase(const CompactionFiles& files, const TextPlan& plan, RenumberingMap& map) {
   File headerSourceFile = openOrFail(files.headerSource, files.overwrite ? File::Mode::ReadWrite : File::Mode::Read);
   File textSourceFile = openOrFail(files.textSource, files.overwrite ? File::Mode::ReadWrite : File::Mode::Read);
   // In overwrite mode the targets are second handles on the same files, each with its own
@@ -163,7 +205,7 @@ PackTotals compactMessageBase(const CompactionFiles& files, RenumberingMap& map)
   TextBlockSource text(textSourceFile, textSourceFile.size().value_or(0));
   TextStash stash(files.spillFile, files.stashMemoryLimit);
   if (files.overwrite) {
-    stashOvertakenText(files, text, stash);
+    stashOvertakenText(files, plan, text, stash);
     stash.startReading();
   }
 
@@ -175,6 +217,7 @@ PackTotals compactMessageBase(const CompactionFiles& files, RenumberingMap& map)
     std::uint32_t nextFree = 0;
     // 32 bits, so that a base of 65,535 live messages still ends with 65,535 as the highest.
     std::uint32_t nextNumber = 1;
+    std::size_t liveRead = 0;
     MessageHeader header;
     BlockBytes block;
     while (headersIn.readRecord(header)) {
@@ -185,24 +228,27 @@ PackTotals compactMessageBase(const CompactionFiles& files, RenumberingMap& map)
       } else {
         map.set(header.msgNum, static_cast<std::uint16_t>(nextNumber));
         ++totals.liveMessages;
-        TextPlacement placement = placeText(header, nextFree, files.overwrite);
+        std::uint32_t kept = liveRead < plan.keptBlocks.size() ? plan.keptBlocks[liveRead] : 0;
+        ++liveRead;
+        bool aside = keptAside(header, kept, nextFree, files.overwrite);
         std::uint16_t sourceBlock = header.startBlock;
-        header.startBlock = static_cast<std::uint16_t>(nextFree);
-        header.numBlocks = static_cast<std::uint16_t>(placement.blocks);
+        // A message without text behind a full text file still gets a start block that exists.
+        header.startBlock = static_cast<std::uint16_t>(std::min<std::uint32_t>(nextFree, 0xFFFF));
+        header.numBlocks = static_cast<std::uint16_t>(kept);
         header.msgNum = static_cast<std::uint16_t>(nextNumber);
         header.prevReply = 0;
         header.nextReply = 0;
         headersOut.writeRecord(header);
-        for (std::uint32_t i = 0; i < placement.blocks; ++i) {
-          if (placement.keptAside) stash.take(block);
+        for (std::uint32_t i = 0; i < kept; ++i) {
+          if (aside) stash.take(block);
           else text.read(std::uint64_t{sourceBlock} + i, block);
           textOut.write(block);
         }
-        nextFree += placement.blocks;
-        totals.blocksWritten += placement.blocks;
+        nextFree += kept;
+        totals.blocksWritten += kept;
         ++nextNumber;
       }
-      consoleOut(strprintf("[%5u]\b\b\b\b\b\b\b", totals.recordsRead));
+      consoleProgress(strprintf("[%5u]\b\b\b\b\b\b\b", totals.recordsRead));
     }
     headersOut.flush();
     textOut.flush();

@@ -10,20 +10,20 @@
 #include "foundation/format.h"
 #include "foundation/text.h"
 #include "platform/console.h"
-#include "platform/files.h"
+#include "platform/directory_listing.h"
 
 namespace orv {
 namespace {
 
 struct NetmailFile {
-  std::string name;        // as on disk
+  std::string name;  // as on disk, and after a rename the new name
   std::uint32_t oldNumber = 0;
   std::uint32_t newNumber = 0;
-  bool renamed = false;
+  bool renamed = false;  // its rename was tried (made or refused)
 };
 
-// The number of a name made of digits and ".MSG"; none for any other name, which is left
-// alone.
+// The number of a name made of digits and ".MSG" in any case; none for any other name, which
+// is left alone.
 std::optional<std::uint32_t> numberOfName(const std::string& name) {
   std::size_t dot = name.find('.');
   if (dot == 0 || dot == std::string::npos || dot > 9 || !equalsNoCase(name.substr(dot), ".MSG")) return std::nullopt;
@@ -40,32 +40,34 @@ bool isPlainName(const std::string& name, std::uint32_t number) {
   return equalsNoCase(name, strprintf("%u.MSG", number));
 }
 
-void carryLastRead(const std::string& directory, const std::vector<NetmailFile>& files) {
-  std::string path = joinPath(directory, "LASTREAD.BBS");
-  if (!isRegularFile(path)) return;
-  File file = File::open(path, File::Mode::ReadWrite);
-  if (!file.isOpen()) fatalError(ErrorCode::openFailed, "LASTREAD.BBS");
-  std::array<std::uint8_t, 2> bytes{};
-  if (!file.readExact(bytes)) return;
-  std::uint32_t old = bytes[0] | (bytes[1] << 8);
-  std::uint32_t current = 0;
-  for (const NetmailFile& entry : files) {
-    if (entry.oldNumber == old) {
-      current = entry.newNumber;
-      break;
-    }
-  }
-  bytes = {static_cast<std::uint8_t>(current & 0xFF), static_cast<std::uint8_t>(current >> 8)};
-  if (!file.seek(0) || !file.writeAll(bytes)) fatalError(ErrorCode::writeFailed, "LASTREAD.BBS");
+// The new name keeps the case of the old one's extension: 12.msg becomes 3.msg.
+std::string renamedName(const NetmailFile& file) {
+  return strprintf("%u", file.newNumber) + file.name.substr(file.name.find('.'));
+}
+
+// The pointer names a number; afterwards it names the number of the name that file has now,
+// whether it was renamed or kept its name. A number no file has becomes 0.
+std::uint16_t pointerAfterRenames(std::uint16_t old, const std::vector<NetmailFile>& files) {
+  auto first = std::find_if(files.begin(), files.end(), [&](const NetmailFile& f) { return f.oldNumber == old; });
+  if (old == 0 || first == files.end()) return 0;
+  std::uint32_t now = numberOfName(first->name).value_or(0);
+  return now <= 0xFFFF ? static_cast<std::uint16_t>(now) : 0;
 }
 
 }  // namespace
 
-void renumberNetmail(const std::string& netmailDirectory) {
-  std::vector<DirEntry> found = findFiles(joinPath(netmailDirectory, "*.MSG"));
-  if (found.empty()) return;
-  consoleOut("  Renumbering net mail messages   ");
+NetmailRenumbering::NetmailRenumbering(std::string netmailDirectory)
+    : directory_(std::move(netmailDirectory)), lastReadPath_(joinPath(directory_, "LASTREAD.BBS")) {
+  if (!isRegularFile(lastReadPath_)) return;
+  lastRead_ = File::open(lastReadPath_, File::Mode::ReadWrite);
+  if (!lastRead_.isOpen()) fatalError(ErrorCode::openFailed, lastReadPath_);
+}
+
+void NetmailRenumbering::run() {
+  DirectoryListing listing(directory_);
   std::vector<NetmailFile> files;
+  std::vector<DirEntry> found = listing.files("*.MSG");
+  if (!found.empty()) consoleOut("  Renumbering net mail messages   ");
   for (const DirEntry& entry : found) {
     if (auto number = numberOfName(entry.name)) files.push_back({entry.name, *number});
   }
@@ -87,13 +89,13 @@ void renumberNetmail(const std::string& netmailDirectory) {
   };
   auto renameOne = [&](NetmailFile& entry) {
     entry.renamed = true;
-    std::string target = strprintf("%u.MSG", entry.newNumber);
-    if (equalsNoCase(entry.name, target)) return;
-    // Never onto an existing file: a name held by something else stays as it is.
-    if (renameNoReplace(joinPath(netmailDirectory, entry.name), joinPath(netmailDirectory, target))) entry.name = target;
+    std::string target = renamedName(entry);
+    if (entry.name == target) return;
+    // Never onto an existing name, in any case: a name held by something else stays as it is.
+    if (listing.renameNoReplace(entry.name, target)) entry.name = target;
   };
   for (NetmailFile& entry : files) {
-    consoleOut(strprintf("%3u -> %3u\b\b\b\b\b\b\b\b\b\b", entry.oldNumber, entry.newNumber));
+    consoleProgress(strprintf("%3u -> %3u\b\b\b\b\b\b\b\b\b\b", entry.oldNumber, entry.newNumber));
     std::vector<NetmailFile*> chain{&entry};
     while (!chain.back()->renamed) {
       NetmailFile* holder = holderOfName(chain.back()->newNumber);
@@ -107,8 +109,18 @@ void renumberNetmail(const std::string& netmailDirectory) {
       if (!(*it)->renamed) renameOne(**it);
     }
   }
-  carryLastRead(netmailDirectory, files);
-  consoleOut("\n");
+
+  if (lastRead_.isOpen()) {
+    std::array<std::uint8_t, 2> bytes{};
+    if (lastRead_.seek(0) && lastRead_.readExact(bytes)) {
+      std::uint16_t now = pointerAfterRenames(static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8), files);
+      bytes = {static_cast<std::uint8_t>(now & 0xFF), static_cast<std::uint8_t>(now >> 8)};
+      if (!lastRead_.seek(0) || !lastRead_.writeAll(bytes) || !lastRead_.close()) {
+        fatalError(ErrorCode::writeFailed, lastReadPath_);
+      }
+    }
+  }
+  if (!found.empty()) consoleOut("\n");
 }
 
 }  // namespace orv

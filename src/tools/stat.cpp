@@ -150,23 +150,23 @@ int runStat(const CommandContext& context) {
   std::uint32_t grandTotal = 0;
   std::uint32_t selectedTotal = 0;
   std::uint32_t selectedDupes = 0;
-  AreaRecord record;
-  table.firstArea(record);
-  do {
-    const AreaIndexEntry& entry = table.currentEntry();
+  // Everything STAT needs is in the index, so every slot counts, also one whose record in
+  // ORVEX.AR cannot be read: skipping it would leave its counters out of the totals and yet
+  // start a new period.
+  for (int slot = 0; slot < table.count(); ++slot) {
+    const AreaIndexEntry& entry = table.entryAt(slot);
     grandTotal += entry.statMessages;
     if (inGroupSet(options.groups, entry.group)) {
       selectedTotal += entry.statMessages;
       selectedDupes += entry.statDupes;
     }
-  } while (table.nextArea(record));
+  }
 
   if (grandTotal == 0) {
     text += "\n\n                                None\n";
   } else {
-    table.firstArea(record);
-    do {
-      AreaIndexEntry& entry = table.currentEntry();
+    for (int slot = 0; slot < table.count(); ++slot) {
+      AreaIndexEntry& entry = table.entryAt(slot);
       if (!inGroupSet(options.groups, entry.group)) continue;
       if (entry.statMessages != 0 || options.showEmpty) {
         std::uint64_t percentage =
@@ -179,7 +179,7 @@ int runStat(const CommandContext& context) {
         entry.statMessages = 0;
         entry.statDupes = 0;
       }
-    } while (table.nextArea(record));
+    }
     text += style.rules("            ---------            --------     ----------     -----") + "\n";
     text += strprintf("            Total                   %5u            100     %5u\n", static_cast<unsigned>(selectedTotal),
                       static_cast<unsigned>(selectedDupes));

@@ -1,16 +1,20 @@
 #include "tui/curses_screen.h"
 
-#include <cstdlib>
-
 #include <langinfo.h>
+#include <poll.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <clocale>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/hangup_signal.h"
 #include "tui/cp437.h"
 #include "tui/keys.h"
 
@@ -96,18 +100,30 @@ class CursesScreen : public Screen {
   }
   void flush() override { wrefresh(stdscr); }
 
+  // Waits in short slices, so that a signal or a terminal that went away is noticed even
+  // when it comes just before the wait begins.
   int readKey(int timeoutMs) override {
     wrefresh(stdscr);
-    wtimeout(stdscr, timeoutMs < 0 ? -1 : timeoutMs);
+    double deadline = timeoutMs < 0 ? 0 : monotonicSeconds() + timeoutMs / 1000.0;
+    int quickFailures = 0;
     for (;;) {
+      if (int signal = hangUpSignal()) throw TerminalLost{signal};
+      int slice = kSliceMs;
+      if (timeoutMs >= 0) slice = std::clamp(static_cast<int>((deadline - monotonicSeconds()) * 1000) + 1, 0, kSliceMs);
+      wtimeout(stdscr, slice);
+      double started = monotonicSeconds();
       int key = unicode_ ? readWideKey() : wgetch(stdscr);
-      if (key == ERR && timeoutMs >= 0) return KeyTimeout;
-      if (key == ERR) {
-        // The terminal is gone: answer Esc so that every dialog unwinds, without spinning.
-        sleepMilliseconds(20);
-        return KeyEsc;
+      if (key != ERR) {
+        quickFailures = 0;
+        if (int mapped = mapKey(key); mapped != 0) return mapped;
+        continue;
       }
-      if (int mapped = mapKey(key); mapped != 0) return mapped;
+      if (terminalHungUp()) throw TerminalLost{SIGHUP};
+      if (timeoutMs >= 0 && monotonicSeconds() >= deadline) return KeyTimeout;
+      // A read that fails at once, again and again, has no terminal behind it either.
+      bool quick = monotonicSeconds() - started < slice / 4000.0;
+      quickFailures = quick ? quickFailures + 1 : 0;
+      if (quickFailures >= kQuickFailuresForGone) throw TerminalLost{SIGHUP};
     }
   }
   void discardTypeAhead() override { flushinp(); }
@@ -117,6 +133,14 @@ class CursesScreen : public Screen {
   bool hasColours() const override { return colours_; }
 
  private:
+  static constexpr int kSliceMs = 200;
+  static constexpr int kQuickFailuresForGone = 50;
+
+  static bool terminalHungUp() {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    return poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+  }
+
   void setVgaPalette() {
     for (short colour = 0; colour < static_cast<short>(kVgaPalette.size()); ++colour) {
       Rgb& saved = savedPalette_[static_cast<size_t>(colour)];
@@ -220,6 +244,8 @@ std::unique_ptr<Screen> openTerminalScreen(std::string& problem) {
     problem = "ORVCONF needs a terminal: its input and output are not one.";
     return nullptr;
   }
+  // Before curses starts, so that it leaves these two signals to us.
+  installHangUpHandlers();
   // The character type of the user's locale decides whether the terminal gets UTF-8.
   std::setlocale(LC_CTYPE, "");
   bool unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;

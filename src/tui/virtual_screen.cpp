@@ -1,5 +1,6 @@
 #include "tui/virtual_screen.h"
 
+#include <csignal>
 #include <cstdio>
 #include <map>
 
@@ -69,6 +70,7 @@ std::vector<int> VirtualScreen::parseScript(std::string_view script) {
       {"Tab", KeyTab}, {"Shift-Tab", KeyShiftTab}, {"Ctrl-Y", KeyCtrlY}, {"Ctrl-C", KeyCtrlC}, {"F1", KeyF1}, {"F2", KeyF2},
       {"F3", KeyF3}, {"F4", KeyF4}, {"F5", KeyF5}, {"F6", KeyF6}, {"F7", KeyF7}, {"F8", KeyF8},
       {"F9", KeyF9}, {"F10", KeyF10}, {"Timeout", kTimeoutToken}, {"Snap", kSnapToken},
+      {"HangUp", kHangUpToken},
   };
   std::vector<int> keys;
   for (size_t i = 0; i < script.size(); ++i) {
@@ -117,6 +119,7 @@ int VirtualScreen::readKey(int timeoutMs) {
       snapshots_.push_back(image_);
       continue;
     }
+    if (key == kHangUpToken) throw TerminalLost{SIGHUP};
     if (key == kRefusedToken) {
       beep();
       continue;

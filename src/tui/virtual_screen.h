@@ -35,7 +35,8 @@ struct ScreenImage {
 // {Timeout} lets one timed key read run out; a blocking read skips it. {Snap} records the
 // screen as it stands when the program next asks for a key. Characters written in UTF-8 are
 // typed as on a UTF-8 terminal: as their code page 437 byte, or refused with a beep when the
-// code page has none; other bytes are typed as they are.
+// code page has none; other bytes are typed as they are. {HangUp} stands for a terminal that
+// went away: the read throws TerminalLost.
 class VirtualScreen : public Screen {
  public:
   explicit VirtualScreen(std::string_view script = "", bool colours = true);
@@ -68,6 +69,7 @@ class VirtualScreen : public Screen {
   static constexpr int kTimeoutToken = -2;
   static constexpr int kSnapToken = -3;
   static constexpr int kRefusedToken = -4;
+  static constexpr int kHangUpToken = -5;
 
   ScreenImage image_;
   std::deque<int> keys_;

@@ -72,6 +72,25 @@ TEST(OrvconfSave, FreshFileKeepsStatisticsTimeZeroWhenTheAreaIndexExists) {
   EXPECT_EQ(bench.dir.readBytes("ORVEX.CF"), expectedFreshFile(false, 0));
 }
 
+// A terminal that goes away (or SIGHUP, SIGTERM) ends orvconf at once, saving nothing, even
+// where the next key would have saved.
+TEST(OrvconfSave, ALostTerminalSavesNothing) {
+  for (bool existing : {false, true}) {
+    OrvconfBench bench;
+    auto original = sampleFile(1, 21);
+    if (existing) bench.dir.writeFile("ORVEX.CF", original);
+    auto run = bench.run("{Timeout}x{HangUp}y");
+    EXPECT_EQ(run.status, 129);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.screen->keysLeft(), 1u);  // the y was never read
+    if (existing) {
+      EXPECT_EQ(bench.dir.readBytes("ORVEX.CF"), original);
+    } else {
+      EXPECT_FALSE(bench.dir.exists("ORVEX.CF"));
+    }
+  }
+}
+
 TEST(OrvconfSave, EscapeLeavesAnExistingFileUntouched) {
   OrvconfBench bench;
   auto original = sampleFile(1, 21);

@@ -1,6 +1,7 @@
 #include "msgbase/message_base.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "foundation/bytes.h"
 #include "foundation/errors.h"
@@ -191,7 +192,7 @@ TEST_F(MessageBaseTest, AppendWritesTextHeaderIndexesAndCountersAtTheEnds) {
 TEST_F(MessageBaseTest, AppendAlignsTheTextToWholeBlocksAndCountsOnlyBoardsThatExist) {
   writeHudsonBase(base(), {{.board = 1, .text = "x\r"}});
   system.dir.writeFile("msgbase/MSGTXT.BBS", system.dir.readFile("msgbase/MSGTXT.BBS") + "torn");
-  for (std::uint8_t board : {0, 201}) {
+  for (std::uint8_t board : {0, 201, 200}) {
     MessageBase opened = openMessageBase();
     MessageHeader fields;
     fields.board = board;
@@ -199,13 +200,54 @@ TEST_F(MessageBaseTest, AppendAlignsTheTextToWholeBlocksAndCountsOnlyBoardsThatE
     EXPECT_EQ(readMessageText(opened.text, written), "text");
   }
   std::vector<MessageHeader> headers = readHeaders(base());
-  ASSERT_EQ(headers.size(), 3u);
+  ASSERT_EQ(headers.size(), 4u);
   EXPECT_EQ(headers[1].startBlock, 2);  // the torn block 1 is skipped, not overwritten
   EXPECT_EQ(headers[2].startBlock, 3);
   MessageBaseInfo info = readBaseInfo(base());
-  EXPECT_EQ(info.highMsg, 3);
-  EXPECT_EQ(info.totalActive, 1);
+  EXPECT_EQ(info.highMsg, 4);
+  EXPECT_EQ(info.totalActive, 2);  // boards 1 and 200
   EXPECT_EQ(info.activeMsgs[0], 1);
+  EXPECT_EQ(info.activeMsgs[199], 1);
+}
+
+// The lock byte is free again after every append, for another program (another open file
+// description) to take.
+TEST_F(MessageBaseTest, AppendLeavesTheLockFree) {
+  writeHudsonBase(base(), {{.text = "x\r"}});
+  for (AppendLocking locking : {AppendLocking::wholeAppend, AppendLocking::textThenRecords}) {
+    MessageBase opened = openMessageBase();
+    appendMessage(opened, "text", MessageHeader{.board = 1}, locking);
+    MessageBase other = openMessageBase();
+    EXPECT_TRUE(other.info.tryLockByte(MessageBaseInfo::lockOffset));
+    other.info.unlockByte(MessageBaseInfo::lockOffset);
+  }
+}
+
+// Block numbers are 16 bits: text that would start at block 65,536 cannot be added (its header
+// would point at block 0); block 65,535 is the last that can be used.
+TEST_F(MessageBaseTest, AppendRefusesTextBeyondBlock65535) {
+  for (std::uint64_t blocksBefore : {65535, 65536}) {
+    SCOPED_TRACE(blocksBefore);
+    writeHudsonBase(base(), {{.text = "x\r"}});
+    ASSERT_EQ(truncate((base() + "/MSGTXT.BBS").c_str(), static_cast<off_t>(blocksBefore * TextBlock::size)), 0);
+    std::string headers = system.dir.readFile("msgbase/MSGHDR.BBS");
+    MessageBase opened = openMessageBase();
+    ConsoleCapture capture;
+    if (blocksBefore == 65535) {
+      MessageHeader written = appendMessage(opened, "text", MessageHeader{.board = 1}, AppendLocking::wholeAppend);
+      EXPECT_EQ(written.startBlock, 65535);
+      EXPECT_EQ(readMessageText(opened.text, written), "text");
+      continue;
+    }
+    try {
+      appendMessage(opened, "text", MessageHeader{.board = 1}, AppendLocking::wholeAppend);
+      ADD_FAILURE() << "appended at block 65536";
+    } catch (const ProgramExit& exit) {
+      EXPECT_EQ(exit.status, 249);
+    }
+    EXPECT_EQ(system.dir.readFile("msgbase/MSGHDR.BBS"), headers);
+    EXPECT_EQ(fileSize(base() + "/MSGTXT.BBS"), blocksBefore * TextBlock::size);
+  }
 }
 
 TEST_F(MessageBaseTest, TextReadersTakeOnlyBlocksInsideTheFile) {

@@ -53,6 +53,42 @@ TEST(ConsoleCapture, CollectsBothStreamsAndFeedsKeys) {
   EXPECT_EQ(readKey(), -1);
 }
 
+// Puts standard output on a file while alive.
+class StdoutOnFile {
+ public:
+  explicit StdoutOnFile(const std::string& path) {
+    std::fflush(stdout);
+    saved_ = dup(STDOUT_FILENO);
+    int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (file < 0) throw std::runtime_error("open " + path);
+    dup2(file, STDOUT_FILENO);
+    close(file);
+  }
+  ~StdoutOnFile() {
+    consoleFlush();
+    dup2(saved_, STDOUT_FILENO);
+    close(saved_);
+  }
+
+ private:
+  int saved_;
+};
+
+TEST(ConsoleProgress, LeftOutOfAFileKeptInACapture) {
+  TempDir dir;
+  {
+    StdoutOnFile screen(dir.file("screen.txt"));
+    consoleOut("  Packing message base ... ");
+    consoleProgress("[    1]\b\b\b\b\b\b\b");
+    consoleOut("\n");
+  }
+  EXPECT_EQ(dir.readFile("screen.txt"), "  Packing message base ... \n");
+
+  ConsoleCapture capture;
+  consoleProgress("[    2]\b\b\b\b\b\b\b");
+  EXPECT_EQ(capture.out(), "[    2]\b\b\b\b\b\b\b");
+}
+
 TEST(BreakSignal, SigintOnlySetsTheBreakFlag) {
   installBreakHandler();
   setBreakFlag(false);
@@ -71,18 +107,13 @@ TEST(RunProgram, PassesArgumentsWithoutAShell) {
 
 TEST(RunProgram, TheProgramsOutputFollowsOursOnAFile) {
   TempDir dir;
-  std::fflush(stdout);
-  int saved = dup(STDOUT_FILENO);
-  int file = open(dir.file("screen.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  ASSERT_GE(file, 0);
-  dup2(file, STDOUT_FILENO);
-  close(file);
-  consoleOut("   Compressing 0000FFFF.PKT ... ");
-  int status = runProgram({"echo", "archiver"});
-  consoleOut("done\n");
-  consoleFlush();
-  dup2(saved, STDOUT_FILENO);
-  close(saved);
+  int status = 0;
+  {
+    StdoutOnFile screen(dir.file("screen.txt"));
+    consoleOut("   Compressing 0000FFFF.PKT ... ");
+    status = runProgram({"echo", "archiver"});
+    consoleOut("done\n");
+  }
   EXPECT_EQ(status, 0);
   EXPECT_EQ(dir.readFile("screen.txt"), "   Compressing 0000FFFF.PKT ... archiver\ndone\n");
 }

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "platform/directory_listing.h"
 #include "platform/fault_injection.h"
 #include "platform/file_replacement.h"
 #include "platform/files.h"
@@ -33,6 +34,48 @@ TEST(ResolvePath, OpensAFileNamedInAnotherCase) {
   char buffer[3];
   EXPECT_TRUE(file.readExact(buffer, 3));
   EXPECT_EQ(std::string(buffer, 3), "abc");
+}
+
+// Names that differ only in case are different files: each resolves to itself, and a name in
+// a third spelling to one of them.
+TEST(ResolvePath, NamesDifferingOnlyInCaseEachResolveToThemselves) {
+  TempDir dir;
+  dir.writeFile("a.txt", "lower");
+  dir.writeFile("A.TXT", "upper");
+  EXPECT_EQ(resolvePath(dir.file("a.txt")), dir.file("a.txt"));
+  EXPECT_EQ(resolvePath(dir.file("A.TXT")), dir.file("A.TXT"));
+  std::string other = resolvePath(dir.file("A.txt"));
+  EXPECT_TRUE(other == dir.file("a.txt") || other == dir.file("A.TXT")) << other;
+  DirectoryListing listing(dir.path());
+  EXPECT_EQ(listing.find("a.txt"), "a.txt");
+  EXPECT_EQ(listing.find("A.TXT"), "A.TXT");
+  EXPECT_TRUE(listing.find("A.txt").has_value());
+  EXPECT_EQ(listing.find("b.txt"), std::nullopt);
+}
+
+TEST(DirectoryListing, FindsAndRenamesWithoutEverReplacing) {
+  TempDir dir;
+  dir.makeDirectory("NetMail/1.MSG");
+  dir.writeFile("NetMail/2.msg", "two");
+  dir.writeFile("NetMail/3.MSG", "three");
+  DirectoryListing listing(dir.file("netmail"));
+  EXPECT_EQ(listing.directory(), dir.file("NetMail"));
+  std::vector<DirEntry> files = listing.files("*.MSG");
+  ASSERT_EQ(files.size(), 2u);  // the directory 1.MSG is no file
+  EXPECT_EQ(files[0].name, "2.msg");
+  EXPECT_EQ(files[1].path, dir.file("NetMail/3.MSG"));
+
+  EXPECT_FALSE(listing.renameNoReplace("2.msg", "1.MSG"));  // a directory holds the name
+  EXPECT_FALSE(listing.renameNoReplace("3.MSG", "2.MSG"));  // held as 2.msg
+  EXPECT_TRUE(listing.renameNoReplace("3.MSG", "4.MSG"));
+  EXPECT_EQ(listing.find("4.msg"), "4.MSG");
+  EXPECT_EQ(listing.find("3.MSG"), std::nullopt);
+  // A name made after the listing was read is refused by the rename itself.
+  dir.writeFile("NetMail/5.MSG", "new");
+  EXPECT_FALSE(listing.renameNoReplace("4.MSG", "5.MSG"));
+  EXPECT_EQ(dir.readFile("NetMail/5.MSG"), "new");
+  EXPECT_EQ(dir.readFile("NetMail/4.MSG"), "three");
+  EXPECT_EQ(dir.readFile("NetMail/2.msg"), "two");
 }
 
 TEST(WildcardMatch, FollowsDosRulesWithoutCase) {

@@ -78,6 +78,28 @@ TEST_F(NolinkTest, ReportsAndMarksTheAreasWithFewLinks) {
   }
 }
 
+// A slot whose record cannot be read is logged and passed over; the areas behind it are still
+// looked at.
+TEST_F(NolinkTest, AnUnreadableRecordIsSkippedWithALogLine) {
+  const std::uint8_t a = areaFlag::active, p = areaFlag::passthrough, d = areaFlag::deleted;
+  for (std::uint16_t badRecord : {0, 9}) {
+    SCOPED_TRACE(badRecord);
+    build.indexEntries()[4].recordNumber = badRecord;  // SLEEPING, between the others
+    build.write();
+    RunResult run = system.orvtools({"NOLINK", "/I"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "\n"
+                       "   Area NO.LINKS                           has no links\n"
+                       "   Area ONE.LINK                           has 1 link: 2:280/1.0\n"
+                       "   Area PASS.ONE                       [P] has 1 link: 1:2/3.4\n"
+                       "   Area SLEEPING                           cannot be read: record " +
+                           std::to_string(badRecord) + " of ORVEX.AR\n"
+                       "   Area A.VERY.LONG.AREA.NAME.BEYOND.T     has no links\n"
+                       "   Area PASS.NONE                          has no links\n");
+    expectFiles({0, 0, p, a, 0, a | d, 0, p});
+  }
+}
+
 TEST_F(NolinkTest, TheReportGoesToTheLog) {
   std::filesystem::remove(system.logPath());
   ASSERT_EQ(system.orvtools({"NOLINK", "/P"}).status, 0);

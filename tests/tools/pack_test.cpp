@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
+#include <tuple>
+
+#include <unistd.h>
 
 #include "msgbase/records.h"
 #include "platform/console.h"
@@ -102,6 +106,14 @@ std::vector<BaseMessage> threeSevenNine() {
   };
 }
 
+// How PACK of the 3, 7 (deleted), 9 base in copy mode begins on the screen.
+std::string threeSevenNineScreenStart() {
+  return "\n"
+         "  Creating backup files ... \n\n"
+         "  Packing message base ... " + progress({1, 2, 3}) + "\n"
+         "  Deleting backup files ...\n";
+}
+
 // What PACK of the 3, 7 (deleted), 9 base and its follow-up INDEX end with, on the screen
 // and in a BinkleyTerm-style log.
 std::string threeSevenNineScreenEnd() {
@@ -138,10 +150,7 @@ TEST_F(PackCommand, RenumbersLiveMessagesCarriesPointersAndReports) {
   RunResult run = system.orvtools({"PACK"});
 
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "\n"
-                     "  Creating backup files ... \n\n"
-                     "  Packing message base ... " + progress({1, 2, 3}) + "\n"
-                     "  Deleting backup files ...\n"
+  EXPECT_EQ(run.out, threeSevenNineScreenStart() +
                      "  Updating USERS.BBS ...\n"
                      "  Updating LASTREAD.BBS ...\n" +
                      threeSevenNineScreenEnd());
@@ -292,7 +301,7 @@ TEST_F(PackCommand, OverwriteModeSpillsOvertakenTextToAFile) {
   CompactionFiles files = overwriteFiles(3 * TextBlock::size);
   RenumberingMap map;
   ConsoleCapture console;  // the progress counter
-  PackTotals totals = compactMessageBase(files, map);
+  PackTotals totals = compactMessageBase(files, planText(files.headerSource, files.textSource), map);
 
   std::reverse(messages.begin(), messages.end());
   expectBase(packedForm(messages));
@@ -322,7 +331,7 @@ TEST_F(PackCommand, BaseWithEveryMessageNumber) {
   system.dir.writeFile("msgbase/MSGTXT.$$$", "");
   RenumberingMap map;
   ConsoleCapture console;  // the progress counter
-  PackTotals totals = compactMessageBase(files, map);
+  PackTotals totals = compactMessageBase(files, planText(files.headerSource, files.textSource), map);
 
   EXPECT_EQ(totals.highestNumber, 0xFFFFu);
   EXPECT_EQ(totals.liveMessages, 0xFFFFu);
@@ -344,7 +353,7 @@ TEST_F(PackCommand, TheSpillOfAnInterruptedOverwriteRunIsKeptAndReported) {
   {
     ConsoleCapture console;
     injectFault(InjectedFault::syncFails, 1, 1);  // the spill is synced, the rewritten headers are not
-    EXPECT_THROW(compactMessageBase(files, map), ProgramExit);
+    EXPECT_THROW(compactMessageBase(files, planText(files.headerSource, files.textSource), map), ProgramExit);
     injectFault(InjectedFault::syncFails, 0);
   }
   ASSERT_TRUE(system.dir.exists("msgbase/MSGTXT.SPL"));
@@ -370,40 +379,153 @@ TEST_F(PackCommand, TheSpillOfAnInterruptedOverwriteRunIsKeptAndReported) {
   EXPECT_EQ(reports, 4u);  // INDEX, the refused PACK, the copy-mode PACK and its INDEX
 }
 
-// Blocks beyond the end of MSGTXT.BBS (a damaged base) come out as zero blocks, never as the
-// bytes of another message; a last block cut short keeps what is there.
-TEST_F(PackCommand, TextOutsideTheTextFileIsZeroFilled) {
+// Damaged block ranges: a header keeps only its own blocks, so no block is copied for two
+// messages and nothing past the end of MSGTXT.BBS is made up; each cut is reported.
+TEST_F(PackCommand, DamagedBlockRangesKeepOnlyTheirOwnBlocks) {
+  std::vector<BaseMessage> messages = {
+      {.from = "Runs into the next", .text = longText('a', 600)},  // blocks 0 to 2
+      {.from = "Intact", .text = longText('b', 300)},              // blocks 3 and 4
+      {.from = "Deleted", .msgAttr = attr::deleted, .text = "Gone\r"},
+      {.from = "Runs past the end", .text = longText('c', 200)},   // block 6, the last one
+      {.from = "Starts where another does", .text = ""},
+  };
+  std::vector<std::string> texts;
+  for (const auto& m : messages) texts.push_back(m.text);
+  const std::string cuts =
+      "Message 1 (now 1): text cut from 65535 to 3 blocks; the rest is other text or past the end of MSGTXT.BBS\n"
+      "Message 4 (now 3): text cut from 3 to 1 blocks; the rest is other text or past the end of MSGTXT.BBS\n"
+      "Message 5 (now 4): text cut from 2 to 0 blocks; the rest is other text or past the end of MSGTXT.BBS\n";
+  auto indented = [](const std::string& lines, const std::string& prefix) {
+    std::string text;
+    for (std::size_t at = 0, end; (end = lines.find('\n', at)) != std::string::npos; at = end + 1) {
+      text += prefix + lines.substr(at, end + 1 - at);
+    }
+    return text;
+  };
   for (bool overwrite : {false, true}) {
     SCOPED_TRACE(overwrite ? "overwrite mode" : "copy mode");
-    std::vector<BaseMessage> messages = {
-        {.from = "Inside", .text = longText('a', 300)},
-        {.from = "Partly outside", .text = longText('b', 200)},
-        {.from = "Wholly outside", .text = "x\r"},
-    };
     std::vector<MessageHeader> headers = buildHeaders(messages);
-    headers[0].startBlock = 0;
-    headers[0].numBlocks = 2;
-    headers[1].startBlock = 2;
-    headers[1].numBlocks = 3;  // block 2 is cut short, 3 and 4 do not exist
-    headers[2].startBlock = 40;
-    headers[2].numBlocks = 1;
-    writeHudsonBase(system.baseDir(), headers, {messages[0].text, messages[1].text}, true);
-    std::string text = base("MSGTXT.BBS");
-    system.dir.writeFile("msgbase/MSGTXT.BBS", text.substr(0, 2 * 256 + 100));
+    const std::pair<std::uint16_t, std::uint16_t> blocks[] = {{0, 0xFFFF}, {3, 2}, {5, 1}, {6, 3}, {3, 2}};
+    for (std::size_t i = 0; i < headers.size(); ++i) std::tie(headers[i].startBlock, headers[i].numBlocks) = blocks[i];
+    writeHudsonBase(system.baseDir(), headers, texts, true);
+    std::remove(system.logPath().c_str());
     if (overwrite) pinFreeSpace(100);
     RunResult run = system.orvtools({"PACK"});
     pinFreeSpace(std::nullopt);
-    EXPECT_EQ(run.status, 0);
 
-    std::string expected = text.substr(0, 2 * 256 + 100) + std::string(156 + 3 * 256, '\0');
-    EXPECT_EQ(base("MSGTXT.BBS"), expected);
-    std::vector<MessageHeader> packed = readHeaders(system.baseDir());
-    ASSERT_EQ(packed.size(), 3u);
-    EXPECT_EQ(packed[1].startBlock, 2);
-    EXPECT_EQ(packed[1].numBlocks, 3);
-    EXPECT_EQ(packed[2].startBlock, 5);
-    EXPECT_EQ(packed[2].numBlocks, 1);
+    EXPECT_EQ(run.status, 0);
+    std::vector<BaseMessage> expected = messages;
+    expected.erase(expected.begin() + 2);
+    expectBase(packedForm(expected));
+    EXPECT_EQ(run.out, std::string(overwrite ? "\n\n  => RUNNING IN OVERWRITE MODE - DO NOT INTERRUPT! <=\n\n"
+                                             : "\n  Creating backup files ... \n\n") +
+                           "  Packing message base ... " + progress({1, 2, 3, 4, 5}) + "\n" + indented(cuts, "   ") +
+                           (overwrite ? "" : "  Deleting backup files ...\n") +
+                           "\n"
+                           "   Total old messages:       5\n"
+                           "   Total new messages:       4\n"
+                           "   Total deleted:            1\n"
+                           "   Percentage of old size:   80%\n"
+                           "\n  Index: Recreating message index files ... " + progress({1, 2, 3, 4}) +
+                           "\n\n  Index: 4 messages indexed\n\n");
+    std::string log = system.dir.readFile("config/orvex.log");
+    EXPECT_EQ(log.substr(0, log.find("+ ORVE 12 Dec 16:00:00 end")),
+              std::string("\n+ ORVE 12 Dec 16:00:00 begin, ORVTOOLS; PACK") + (overwrite ? " (Overwrite)" : "") +
+                  "  [1.21]\n" + (overwrite ? "" : ": ORVE 12 Dec 16:00:00 Creating backup files ...\n") +
+                  ": ORVE 12 Dec 16:00:00 Packing message base ...\n" + indented(cuts, ": ORVE 12 Dec 16:00:00 ") +
+                  ": ORVE 12 Dec 16:00:00 Total old messages:       5\n"
+                  ": ORVE 12 Dec 16:00:00 Total new messages:       4\n"
+                  ": ORVE 12 Dec 16:00:00 Total deleted:            1\n"
+                  ": ORVE 12 Dec 16:00:00 Percentage of old size:   80%\n");
   }
+}
+
+// The new MSGTXT.BBS ends at block 65,535: text behind it is cut and reported, and a message
+// left without text gets block 65,535 as its start, not a number that wrapped to 0.
+TEST_F(PackCommand, TextPastBlock65535IsCutAndReported) {
+  const std::vector<MessageHeader> headers = {
+      {.msgNum = 10, .startBlock = 1, .numBlocks = 64999, .board = 1},
+      {.msgNum = 11, .startBlock = 65000, .numBlocks = 1000, .board = 1},
+      {.msgNum = 12, .startBlock = 1, .numBlocks = 0, .board = 1},
+      {.msgNum = 13, .startBlock = 0, .numBlocks = 1, .board = 1},
+  };
+  writeHudsonBase(system.baseDir(), headers, {}, true);
+  // A sparse text file of 66,000 blocks with a mark in the blocks that matter.
+  std::string textPath = system.dir.file("msgbase/MSGTXT.BBS");
+  ASSERT_EQ(truncate(textPath.c_str(), 66000LL * 256), 0);
+  auto mark = [&](std::uint64_t block, const std::string& text) {
+    File file = File::open(textPath, File::Mode::ReadWrite);
+    ASSERT_TRUE(file.seek(block * 256));
+    ASSERT_TRUE(file.writeAll(std::string(1, static_cast<char>(text.size())) + text));
+  };
+  mark(0, "text of 13");
+  mark(64999, "last of 10");
+  mark(65000, "first of 11");
+  mark(65536, "last kept of 11");
+  mark(65537, "cut from 11");
+
+  RunResult run = system.orvtools({"PACK"});
+  EXPECT_EQ(run.status, 0);
+  const char* cutLine = "Message 11 (now 2): text cut from 1000 to 537 blocks; MSGTXT.BBS is full at block 65535";
+  const char* emptyLine = "Message 13 (now 4): text cut from 1 to 0 blocks; MSGTXT.BBS is full at block 65535";
+  EXPECT_NE(run.out.find(std::string("\n   ") + cutLine + "\n   " + emptyLine + "\n  Deleting backup files"),
+            std::string::npos)
+      << run.out;
+  std::string log = system.dir.readFile("config/orvex.log");
+  EXPECT_NE(log.find(std::string(": ORVE 12 Dec 16:00:00 ") + cutLine + "\n: ORVE 12 Dec 16:00:00 " + emptyLine + "\n"),
+            std::string::npos);
+
+  std::vector<MessageHeader> packed = readHeaders(system.baseDir());
+  ASSERT_EQ(packed.size(), 4u);
+  const std::pair<std::uint16_t, std::uint16_t> blocks[] = {{0, 64999}, {64999, 537}, {65535, 0}, {65535, 0}};
+  for (std::size_t i = 0; i < packed.size(); ++i) {
+    EXPECT_EQ(std::pair(packed[i].startBlock, packed[i].numBlocks), blocks[i]) << i;
+  }
+  std::string text = base("MSGTXT.BBS");
+  ASSERT_EQ(text.size(), 65536u * 256);
+  EXPECT_EQ(text.substr(64998 * 256, 11), "\x0Alast of 10");
+  EXPECT_EQ(text.substr(64999 * 256, 12), "\x0B" "first of 11");
+  EXPECT_EQ(text.substr(65535 * 256, 16), "\x0Flast kept of 11");
+  EXPECT_EQ(text.find("text of 13"), std::string::npos);
+}
+
+// Message numbers end at 65,535: a base with more live messages is refused untouched.
+TEST_F(PackCommand, MoreLiveMessagesThanNumbersIsRefusedBeforeAnyChange) {
+  std::vector<MessageHeader> headers(65540);
+  for (std::size_t i = 0; i < headers.size(); ++i) {
+    headers[i].msgNum = static_cast<std::uint16_t>(i + 1);
+    headers[i].board = 1;
+  }
+  headers[7].msgAttr = attr::deleted;  // one deleted header does not make room enough
+  headers.push_back(headers[8]);
+  writeHudsonBase(system.baseDir(), headers, {}, true);
+  std::string before = base("MSGHDR.BBS");
+  system.config.packResetCounter = 9;
+  system.writeConfig();
+  std::remove(system.logPath().c_str());
+  for (bool overwrite : {false, true}) {
+    SCOPED_TRACE(overwrite ? "overwrite mode" : "copy mode");
+    if (overwrite) pinFreeSpace(100);
+    RunResult run = system.orvtools({"PACK"});
+    pinFreeSpace(std::nullopt);
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(run.out, "\n\n\n   *** ERROR ***    Too many messages to pack ->\n"
+                       "                    65540 messages, at most 65535 can be numbered: remove 5 or more with KILL first\n");
+    EXPECT_EQ(base("MSGHDR.BBS"), before);
+    EXPECT_EQ(base("MSGTXT.BBS"), "");
+    EXPECT_EQ(system.readConfig().packResetCounter, 9);
+    for (const char* work : {"MSGHDR.$$$", "MSGTXT.$$$", "MSGPACK.$$$", "MSGHDR.BAK"}) {
+      EXPECT_FALSE(system.dir.exists(std::string("msgbase/") + work)) << work;
+    }
+  }
+  const std::string error =
+      ": ORVE 12 Dec 16:00:00 *** ERROR ***    Too many messages to pack ->\n"
+      ": ORVE 12 Dec 16:00:00                  65540 messages, at most 65535 can be numbered: remove 5 or more with "
+      "KILL first\n"
+      "+ ORVE 12 Dec 16:00:00 end\n";
+  EXPECT_EQ(system.dir.readFile("config/orvex.log"),
+            "\n+ ORVE 12 Dec 16:00:00 begin, ORVTOOLS; PACK  [1.21]\n" + error +
+                "\n+ ORVE 12 Dec 16:00:00 begin, ORVTOOLS; PACK (Overwrite)  [1.21]\n" + error);
 }
 
 TEST_F(PackCommand, BackupSwitchKeepsTheOldFilesAndReplacesOlderBackups) {
@@ -500,21 +622,36 @@ class PackRenumber : public PackCommand {
   }
 };
 
+// The worked example, and the same in lower case: a renumbered name keeps its case.
 TEST_F(PackRenumber, NetmailFilesAndTheirLastReadPointer) {
-  writeHudsonBase(system.baseDir(), threeSevenNine());
-  for (const char* name : {"12.MSG", "5.MSG", "9.MSG"}) writeNetmail(name);
-  system.dir.writeFile("netmail/LASTREAD.BBS", std::string("\x09\x00", 2));
-  RunResult run = system.orvtools({"PACK", "/R"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.out.find("  Renumbering net mail messages   "
-                         "  5 ->   1\b\b\b\b\b\b\b\b\b\b  9 ->   2\b\b\b\b\b\b\b\b\b\b 12 ->   3\b\b\b\b\b\b\b\b\b\b\n"
-                         "\n   Total old messages:"),
-            std::string::npos);
-  EXPECT_EQ(netmailNames(), (std::vector<std::string>{"1.MSG", "2.MSG", "3.MSG", "LASTREAD.BBS"}));
-  EXPECT_EQ(subjectOf("1.MSG"), "5.MSG");
-  EXPECT_EQ(subjectOf("2.MSG"), "9.MSG");
-  EXPECT_EQ(subjectOf("3.MSG"), "12.MSG");
-  EXPECT_EQ(system.dir.readFile("netmail/LASTREAD.BBS"), std::string("\x02\x00", 2));
+  struct Case {
+    std::vector<std::string> names, renamed;
+    std::string lastRead;
+  };
+  const Case cases[] = {
+      {{"12.MSG", "5.MSG", "9.MSG"}, {"1.MSG", "2.MSG", "3.MSG"}, "LASTREAD.BBS"},
+      {{"12.msg", "5.msg", "9.Msg"}, {"1.msg", "2.Msg", "3.msg"}, "lastread.bbs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lastRead);
+    std::filesystem::remove_all(system.netmailDir());
+    writeHudsonBase(system.baseDir(), threeSevenNine());
+    for (const std::string& name : c.names) writeNetmail(name);
+    system.dir.writeFile("netmail/" + c.lastRead, std::string("\x09\x00", 2));
+    RunResult run = system.orvtools({"PACK", "/R"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("  Renumbering net mail messages   "
+                           "  5 ->   1\b\b\b\b\b\b\b\b\b\b  9 ->   2\b\b\b\b\b\b\b\b\b\b 12 ->   3\b\b\b\b\b\b\b\b\b\b\n"
+                           "\n   Total old messages:"),
+              std::string::npos);
+    std::vector<std::string> names = c.renamed;
+    names.push_back(c.lastRead);
+    EXPECT_EQ(netmailNames(), names);
+    EXPECT_EQ(subjectOf(c.renamed[0]), c.names[1]);
+    EXPECT_EQ(subjectOf(c.renamed[1]), c.names[2]);
+    EXPECT_EQ(subjectOf(c.renamed[2]), c.names[0]);
+    EXPECT_EQ(system.dir.readFile("netmail/" + c.lastRead), std::string("\x02\x00", 2));
+  }
 }
 
 TEST_F(PackRenumber, OddNamesAreLeftAloneAndNothingIsOverwritten) {
@@ -522,27 +659,105 @@ TEST_F(PackRenumber, OddNamesAreLeftAloneAndNothingIsOverwritten) {
   for (const char* name : {"0.MSG", "01.MSG", "1.MSG", "2.msg", "NOTE.MSG", "7A.MSG"}) writeNetmail(name);
   RunResult run = system.orvtools({"PACK", "/R"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(netmailNames(), (std::vector<std::string>{"1.MSG", "2.MSG", "3.MSG", "4.MSG", "7A.MSG", "NOTE.MSG"}));
+  EXPECT_EQ(netmailNames(), (std::vector<std::string>{"1.MSG", "2.MSG", "3.MSG", "4.msg", "7A.MSG", "NOTE.MSG"}));
   EXPECT_EQ(subjectOf("1.MSG"), "0.MSG");
   EXPECT_EQ(subjectOf("2.MSG"), "01.MSG");
   EXPECT_EQ(subjectOf("3.MSG"), "1.MSG");
-  EXPECT_EQ(subjectOf("4.MSG"), "2.msg");
+  EXPECT_EQ(subjectOf("4.msg"), "2.msg");
   EXPECT_EQ(subjectOf("NOTE.MSG"), "NOTE.MSG");
   EXPECT_EQ(subjectOf("7A.MSG"), "7A.MSG");
 }
 
 // A name taken by something that is not a message (here a directory) blocks that one rename;
-// the file keeps its name and the others go on.
+// the file keeps its name and the others go on, but never onto a name still taken. The net
+// mail pointer follows the name each file has afterwards.
 TEST_F(PackRenumber, TargetNameTakenByADirectory) {
+  struct Case {
+    std::vector<std::string> files;
+    std::vector<std::string> after;  // names, each holding the file of that subject
+    std::vector<std::string> subjects;
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> pointers;  // before, after
+  };
+  const Case cases[] = {
+      {{"5.MSG", "9.MSG"}, {"2.MSG", "5.MSG"}, {"9.MSG", "5.MSG"}, {{5, 5}, {9, 2}, {7, 0}}},
+      // 2.MSG cannot move to 1.MSG, so 3.MSG must not move onto 2.MSG either.
+      {{"2.MSG", "3.MSG"}, {"2.MSG", "3.MSG"}, {"2.MSG", "3.MSG"}, {{2, 2}, {3, 3}, {1, 0}}},
+  };
+  for (const Case& c : cases) {
+    for (auto [before, after] : c.pointers) {
+      SCOPED_TRACE(c.files.front() + " pointer " + std::to_string(before));
+      std::filesystem::remove_all(system.netmailDir());
+      writeHudsonBase(system.baseDir(), threeSevenNine());
+      for (const std::string& name : c.files) writeNetmail(name);
+      system.dir.writeFile("netmail/1.MSG/inside", std::string("kept"));
+      system.dir.writeFile("netmail/LASTREAD.BBS", std::string{static_cast<char>(before), '\0'});
+      RunResult run = system.orvtools({"PACK", "/R"});
+      EXPECT_EQ(run.status, 0);
+      std::vector<std::string> names = c.after;
+      names.push_back("LASTREAD.BBS");
+      EXPECT_EQ(netmailNames(), names);
+      for (std::size_t i = 0; i < c.after.size(); ++i) EXPECT_EQ(subjectOf(c.after[i]), c.subjects[i]);
+      EXPECT_EQ(system.dir.readFile("netmail/1.MSG/inside"), "kept");
+      EXPECT_EQ(system.dir.readFile("netmail/LASTREAD.BBS"), (std::string{static_cast<char>(after), '\0'}));
+    }
+  }
+}
+
+// A pointer to a number that has no file names nothing afterwards.
+TEST_F(PackRenumber, APointerToNoFileBecomesZero) {
+  for (bool anyFiles : {true, false}) {
+    SCOPED_TRACE(anyFiles ? "with files" : "without files");
+    std::filesystem::remove_all(system.netmailDir());
+    writeHudsonBase(system.baseDir(), threeSevenNine());
+    if (anyFiles) writeNetmail("4.MSG");
+    system.dir.writeFile("netmail/LASTREAD.BBS", std::string("\x07\x00", 2));
+    EXPECT_EQ(system.orvtools({"PACK", "/R"}).status, 0);
+    EXPECT_EQ(system.dir.readFile("netmail/LASTREAD.BBS"), std::string("\x00\x00", 2));
+  }
+}
+
+// A net mail LASTREAD.BBS that cannot be opened for writing stops PACK before anything changed.
+TEST_F(PackRenumber, APointerFileThatCannotBeOpenedStopsPackFirst) {
   writeHudsonBase(system.baseDir(), threeSevenNine());
   for (const char* name : {"5.MSG", "9.MSG"}) writeNetmail(name);
-  system.dir.writeFile("netmail/1.MSG/inside", std::string("kept"));
+  system.dir.writeFile("netmail/LASTREAD.BBS", std::string("\x09\x00", 2));
+  std::string headers = base("MSGHDR.BBS"), index = base("MSGIDX.BBS");
+  injectFileFault(FileFault::openForWriting, system.dir.file("netmail/LASTREAD.BBS"));
   RunResult run = system.orvtools({"PACK", "/R"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(netmailNames(), (std::vector<std::string>{"2.MSG", "5.MSG"}));
-  EXPECT_EQ(subjectOf("5.MSG"), "5.MSG");
-  EXPECT_EQ(subjectOf("2.MSG"), "9.MSG");
-  EXPECT_EQ(system.dir.readFile("netmail/1.MSG/inside"), "kept");
+  injectFileFault(FileFault::none);
+  EXPECT_EQ(run.status, 247);
+  EXPECT_EQ(run.out, "\n\n\n   *** ERROR ***    Error opening this file ->\n                    " +
+                         system.dir.file("netmail/LASTREAD.BBS") + "\n");
+  EXPECT_EQ(base("MSGHDR.BBS"), headers);
+  EXPECT_EQ(base("MSGIDX.BBS"), index);
+  EXPECT_EQ(netmailNames(), (std::vector<std::string>{"5.MSG", "9.MSG", "LASTREAD.BBS"}));
+}
+
+// When the pointer cannot be written once the packed base is in place, the run ends with the
+// error; the base went in with index files that describe it.
+TEST_F(PackRenumber, APointerThatCannotBeWrittenLeavesTheBaseIndexed) {
+  writeHudsonBase(system.baseDir(), threeSevenNine());
+  for (const char* name : {"5.MSG", "9.MSG"}) writeNetmail(name);
+  system.dir.writeFile("netmail/LASTREAD.BBS", std::string("\x09\x00", 2));
+  system.config.packResetCounter = 4;
+  system.writeConfig();
+  injectFileFault(FileFault::write, system.dir.file("netmail/LASTREAD.BBS"));
+  RunResult run = system.orvtools({"PACK", "/R"});
+  injectFileFault(FileFault::none);
+  EXPECT_EQ(run.status, 249);
+  EXPECT_EQ(run.out, threeSevenNineScreenStart() +
+                     "  Renumbering net mail messages   "
+                     "  5 ->   1\b\b\b\b\b\b\b\b\b\b  9 ->   2\b\b\b\b\b\b\b\b\b\b"
+                     "\n\n   *** ERROR ***    Error writing this file ->\n                    " +
+                         system.dir.file("netmail/LASTREAD.BBS") + "\n");
+  expectBase(packedForm(threeSevenNine()));
+  TempDir want;
+  writeHudsonBase(want.path(), packedForm(threeSevenNine()));
+  for (const char* index : {"MSGIDX.BBS", "MSGTOIDX.BBS", "MSGINFO.BBS"}) {
+    EXPECT_EQ(base(index), want.readFile(index)) << index;
+  }
+  EXPECT_EQ(netmailNames(), (std::vector<std::string>{"1.MSG", "2.MSG", "LASTREAD.BBS"}));
+  EXPECT_EQ(system.readConfig().packResetCounter, 4);  // a failed run does not write it back
 }
 
 TEST_F(PackRenumber, NoNetmailNoOutput) {

@@ -2,9 +2,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+
 #include "platform/environment.h"
+#include "support/hudson_base.h"
 #include "support/sample_system.h"
 
 namespace orv {
@@ -15,8 +20,48 @@ struct ProcessResult {
   std::string out, err;
 };
 
-// Runs the built program with ORVEX set to orvex and stdin, stdout and stderr on files.
-ProcessResult runBuiltOrvtools(const TempDir& dir, const std::string& orvex, const std::vector<std::string>& args) {
+// A pseudo-terminal in raw mode, so that what the program writes arrives unchanged.
+class PseudoTerminal {
+ public:
+  PseudoTerminal() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+    slaveName_ = ptsname(master_);
+    int slave = open(slaveName_.c_str(), O_RDWR | O_NOCTTY);
+    termios modes{};
+    tcgetattr(slave, &modes);
+    cfmakeraw(&modes);
+    tcsetattr(slave, TCSANOW, &modes);
+    close(slave);
+  }
+  ~PseudoTerminal() {
+    if (master_ >= 0) close(master_);
+  }
+  bool isOpen() const { return !slaveName_.empty(); }
+  const std::string& slaveName() const { return slaveName_; }
+  // Everything written so far; the writer must have ended.
+  std::string drain() {
+    std::string text;
+    char chunk[4096];
+    fcntl(master_, F_SETFL, O_NONBLOCK);
+    for (;;) {
+      ssize_t got = read(master_, chunk, sizeof chunk);
+      if (got > 0) text.append(chunk, static_cast<std::size_t>(got));
+      else if (got < 0 && errno == EINTR) continue;
+      else break;
+    }
+    return text;
+  }
+
+ private:
+  int master_ = -1;
+  std::string slaveName_;
+};
+
+// Runs the built program with ORVEX set to orvex and stdin, stdout and stderr on files, or
+// stdout on `terminal` when one is named.
+ProcessResult runBuiltOrvtools(const TempDir& dir, const std::string& orvex, const std::vector<std::string>& args,
+                               const std::string& terminal = {}) {
   std::string program = std::string(ORV_BUILD_DIR) + "/orvtools";
   std::vector<std::string> argv{program};
   argv.insert(argv.end(), args.begin(), args.end());
@@ -24,7 +69,8 @@ ProcessResult runBuiltOrvtools(const TempDir& dir, const std::string& orvex, con
   pid_t child = fork();
   if (child == 0) {
     int in = open("/dev/null", O_RDONLY);
-    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int out = terminal.empty() ? open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)
+                               : open(terminal.c_str(), O_WRONLY | O_NOCTTY);
     int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(in, 0);
     dup2(out, 1);
@@ -40,7 +86,7 @@ ProcessResult runBuiltOrvtools(const TempDir& dir, const std::string& orvex, con
   int status = 0;
   waitpid(child, &status, 0);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.out = dir.readFile("stdout.txt");
+  result.out = terminal.empty() ? dir.readFile("stdout.txt") : "";
   result.err = dir.readFile("stderr.txt");
   return result;
 }
@@ -67,6 +113,44 @@ TEST(OrvtoolsProgram, BannerOnStderrHelpOnStdoutAndStatuses) {
   ProcessResult shortFile = runBuiltOrvtools(system.dir, system.configDir(), {"INDEX"});
   EXPECT_EQ(shortFile.status, 248);
   EXPECT_EQ(shortFile.out, "\n\n   *** ERROR ***    Error reading this file ->\n                    ORVEX.CF\n");
+}
+
+// Progress counters redraw a line on a terminal; into a file (cron mail) only the lines go.
+TEST(OrvtoolsProgram, ProgressCountersOnlyOnATerminal) {
+  SampleSystem system;
+  system.config.logFormat = 3;
+  system.writeConfig();
+  const std::vector<BaseMessage> messages = {
+      {.text = "One\r"}, {.msgAttr = messageAttr::deleted, .text = "Two\r"}, {.text = "Three\r"}};
+  auto screen = [](const std::string& packCounters, const std::string& indexCounters) {
+    return "\n"
+           "  Creating backup files ... \n\n"
+           "  Packing message base ... " + packCounters + "\n"
+           "  Deleting backup files ...\n"
+           "\n"
+           "   Total old messages:       3\n"
+           "   Total new messages:       2\n"
+           "   Total deleted:            1\n"
+           "   Percentage of old size:   66%\n"
+           "\n  Index: Recreating message index files ... " + indexCounters +
+           "\n\n  Index: 2 messages indexed\n\n";
+  };
+  const std::string back(7, '\b');
+
+  writeHudsonBase(system.baseDir(), messages);
+  ProcessResult toFile = runBuiltOrvtools(system.dir, system.configDir(), {"PACK"});
+  ASSERT_NE(toFile.status, 127) << "orvtools was not built";
+  EXPECT_EQ(toFile.status, 0);
+  EXPECT_EQ(toFile.out, screen("", ""));
+
+  PseudoTerminal terminal;
+  if (!terminal.isOpen()) GTEST_SKIP() << "no pseudo-terminals here";
+  writeHudsonBase(system.baseDir(), messages);
+  ProcessResult toTerminal = runBuiltOrvtools(system.dir, system.configDir(), {"PACK"}, terminal.slaveName());
+  EXPECT_EQ(toTerminal.status, 0);
+  EXPECT_EQ(terminal.drain(), "\033[H\033[2J" +
+                                  screen("[    1]" + back + "[    2]" + back + "[    3]" + back,
+                                         "[    1]" + back + "[    2]" + back));
 }
 
 }  // namespace

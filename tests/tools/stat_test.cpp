@@ -115,6 +115,31 @@ TEST_F(StatTest, TheLogHoldsOnlyTheBeginAndEndLines) {
                 "ORVTOOLS; STAT  [1.21]  run on  3-Dec-26 at 17:43:37\n \n" + std::string(69, '\xC4') + "\n \n");
 }
 
+// An area whose record cannot be read (record number 0, or past the end of a short ORVEX.AR)
+// still has its counters in the index: it is reported, counted and zeroed like the others.
+TEST_F(StatTest, AnAreaWhoseRecordCannotBeReadIsStillCounted) {
+  for (std::uint16_t badRecord : {0, 9}) {
+    SCOPED_TRACE(badRecord);
+    std::filesystem::remove(system.dir.file("config/ECHOSTAT.LOG"));
+    SystemBuilder areas(system);
+    areas.area({.name = "A.FIRST", .board = 1, .messages = 10})
+        .area({.name = "B.BROKEN", .board = 2, .messages = 20, .dupes = 4})
+        .area({.name = "C.LAST", .board = 3, .messages = 10, .dupes = 1});
+    areas.config().statsResetTime = static_cast<std::uint32_t>(periodStart);
+    areas.indexEntries()[1].recordNumber = badRecord;
+    areas.write();
+    ASSERT_EQ(system.orvtools({"STAT", "/C"}).status, 0);
+    EXPECT_EQ(reportFile(), plainReport("    1   A   A.FIRST                    10             25         0\n"
+                                        "    2   A   B.BROKEN                   20             50         4\n"
+                                        "    3   A   C.LAST                     10             25         1\n",
+                                        "            Total                      40            100         5\n"));
+    auto zeroed = areas.indexEntries();
+    for (auto& entry : zeroed) entry.statMessages = entry.statDupes = 0;
+    EXPECT_EQ(indexFile(), encodeIndexEntries(zeroed));
+    EXPECT_EQ(build.readConfig().statsResetTime, static_cast<std::uint32_t>(reportTime));
+  }
+}
+
 TEST_F(StatTest, NoMessagesAnywhereGivesNone) {
   build.area({.name = "QUIET", .board = 1, .dupes = 3}).area({.name = "ALSO.QUIET", .board = 2});
   build.write();
