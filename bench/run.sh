@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Times orvtools INDEX and PACK on a large generated message base against copying the same
-# files with cp on the same disk in the same run, and reports the peak memory of each; then
-# PACK /R on 10,000 net mail files against a small program making the same renames.
+# Times orvtools INDEX, PACK, LINK and SORT on a large generated message base against copying
+# the same files with cp on the same disk in the same run, and reports the peak memory of each;
+# then PACK /R on 10,000 net mail files against a small program making the same renames.
 #   bench/run.sh [ROUNDS]
 # Not part of `make test`. Builds Release in build/bench.
 set -euo pipefail
@@ -64,13 +64,28 @@ copyPackFiles() {
   sync "${packFiles[@]/#/$SCRATCH/}"
 }
 
+# LINK reads the headers twice and writes them back in place.
+copyLinkFiles() { cp "$BASE/MSGHDR.BBS" "$SCRATCH/"; }
+# SORT writes new headers, users' files and index files and syncs them before it swaps them
+# in; the INDEX that follows finds the index files matching, and LINK writes the headers again.
+sortFiles=(MSGHDR.BBS USERS.BBS LASTREAD.BBS MSGIDX.BBS MSGTOIDX.BBS MSGINFO.BBS)
+copySortFiles() {
+  for f in "${sortFiles[@]}"; do cp "$BASE/$f" "$SCRATCH/"; done
+  sync "${sortFiles[@]/#/$SCRATCH/}"
+  cp "$BASE/MSGHDR.BBS" "$SCRATCH/MSGHDR.2"
+}
+
 declare -A seconds
-for what in index copyIndex pack copyPack; do seconds[$what]=""; done
+for what in index copyIndex pack copyPack link copyLink sort copySort; do seconds[$what]=""; done
 for ((round = 1; round <= ROUNDS; round++)); do
   seconds[index]+="$(PREPARE=staleIndex timed "$BUILD/orvtools" INDEX)"$'\n'
   seconds[copyIndex]+="$(timed copyIndexFiles)"$'\n'
   seconds[pack]+="$(timed "$BUILD/orvtools" PACK)"$'\n'
   seconds[copyPack]+="$(timed copyPackFiles)"$'\n'
+  seconds[link]+="$(timed "$BUILD/orvtools" LINK)"$'\n'
+  seconds[copyLink]+="$(timed copyLinkFiles)"$'\n'
+  seconds[sort]+="$(timed "$BUILD/orvtools" SORT)"$'\n'
+  seconds[copySort]+="$(timed copySortFiles)"$'\n'
 done
 
 peakKb() {  # peak resident memory of a command, in kB
@@ -82,8 +97,15 @@ indexPeak=$(peakKb "$BUILD/orvtools" INDEX)
 restore
 packPeak=$(peakKb "$BUILD/orvtools" PACK)
 restore
+linkPeak=$(peakKb "$BUILD/orvtools" LINK)
+restore
+sortPeak=$(peakKb "$BUILD/orvtools" SORT)
 rm -rf "$BASE"; cp -a "$SMALL" "$BASE"
 smallPackPeak=$(peakKb "$BUILD/orvtools" PACK)
+rm -rf "$BASE"; cp -a "$SMALL" "$BASE"
+smallLinkPeak=$(peakKb "$BUILD/orvtools" LINK)
+rm -rf "$BASE"; cp -a "$SMALL" "$BASE"
+smallSortPeak=$(peakKb "$BUILD/orvtools" SORT)
 
 m() { printf '%s' "${seconds[$1]}" | median; }
 headers=$(( $(stat -c %s "$WORK/pristine/MSGHDR.BBS") / 187 ))
@@ -92,7 +114,9 @@ echo "Base: $headers headers, $blocks text blocks, every fifth message deleted; 
 printf '%-8s %10s %10s %7s %14s\n' command seconds "cp secs" ratio "peak memory"
 printf '%-8s %10.3f %10.3f %7.2f %11s kB\n' INDEX "$(m index)" "$(m copyIndex)" "$(echo "$(m index) / $(m copyIndex)" | bc -l)" "$indexPeak"
 printf '%-8s %10.3f %10.3f %7.2f %11s kB\n' PACK "$(m pack)" "$(m copyPack)" "$(echo "$(m pack) / $(m copyPack)" | bc -l)" "$packPeak"
-echo "PACK of the ten-message demo base: peak memory $smallPackPeak kB"
+printf '%-8s %10.3f %10.3f %7.2f %11s kB\n' LINK "$(m link)" "$(m copyLink)" "$(echo "$(m link) / $(m copyLink)" | bc -l)" "$linkPeak"
+printf '%-8s %10.3f %10.3f %7.2f %11s kB\n' SORT "$(m sort)" "$(m copySort)" "$(echo "$(m sort) / $(m copySort)" | bc -l)" "$sortPeak"
+echo "Ten-message demo base, peak memory: PACK $smallPackPeak kB, LINK $smallLinkPeak kB, SORT $smallSortPeak kB"
 
 # PACK /R: the demo base and 10,000 net mail files numbered 8, 11, 14 ..., every one of which
 # is renamed. The renumbering is PACK /R less PACK of the same base, against a perl loop that

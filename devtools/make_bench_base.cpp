@@ -1,9 +1,11 @@
-// Writes a large Hudson message base for the INDEX and PACK benchmarks.
+// Writes a large Hudson message base for the benchmarks of INDEX, PACK, LINK and SORT.
 //   make_bench_base BASEDIR [HEADERS] [BLOCKS]
 // The base holds HEADERS messages (61000 by default) with BLOCKS text blocks in all (65000 by
 // default, near the 65536 that 16-bit block numbers allow): echo mail in 60 boards over two
-// years, with subjects and replies as a board collects them, every fifth message deleted
-// (scattered, as killed mail is), and USERS.BBS and LASTREAD.BBS for 400 users.
+// years, with subjects and replies as a board collects them, one in ten tossed late (out of
+// date order), every fifth message deleted (scattered, as killed mail is), and USERS.BBS and
+// LASTREAD.BBS for 400 users.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -77,7 +79,10 @@ int main(int argc, char** argv) {
     m.subject = std::string(reply ? "Re: " : "") + topics[topic];
     m.from = names[random() % std::size(names)];
     m.to = reply ? names[random() % std::size(names)] : "All";
-    unsigned day = i * 730 / headers;  // two years, in posting order
+    // Two years in the order the mail was tossed: one message in ten arrived late, posted up
+    // to two weeks before the messages around it (what SORT puts right).
+    unsigned day = i * 730 / headers;
+    if (random() % 10 == 0) day -= std::min(day, static_cast<unsigned>(random() % 15));
     unsigned month = 1 + (day / 30) % 12, dayOfMonth = 1 + day % 28, year = 94 + day / 365;
     char date[16], time[8];
     std::snprintf(date, sizeof date, "%02u-%02u-%02u", month, dayOfMonth, year % 100);

@@ -47,7 +47,7 @@ std::uint8_t renumberAka(const EditorSession& session, std::uint8_t number) {
   return std::find(before.begin(), before.end(), inSlot) == before.end() ? number : 0;
 }
 
-bool loadAreas(EditorSession& session, AreaList& areas, bool showBox) {
+bool loadAreas(EditorSession& session, AreaList& areas, bool showBox, bool* readWhole) {
   std::optional<WaitBox> box;
   if (showBox) box.emplace(session, "Loading configuration, please wait ...");
   AkaRenumbering renumbering;
@@ -69,6 +69,7 @@ bool loadAreas(EditorSession& session, AreaList& areas, bool showBox) {
   box.reset();
   if (result.error == AreaFilesResult::Error::io) editorFatalError(session.desktop, 10, std::strerror(result.errorNumber));
   if (!result.ok()) showError(session, result.message());
+  if (readWhole != nullptr) *readWhole = result.ok();
   return renumbered;
 }
 

@@ -19,8 +19,9 @@ std::uint8_t renumberAka(const EditorSession& session, std::uint8_t number);
 // addresses changed) and clears `modified`. With showBox, "Loading configuration, please
 // wait ..." stands on the screen meanwhile. A file that cannot be opened is reported in a box
 // and what was read is kept; a read failure is fatal. True when address numbers were changed:
-// the files then need writing even when nothing else changes.
-bool loadAreas(EditorSession& session, AreaList& areas, bool showBox);
+// the files then need writing even when nothing else changes. `readWhole`, when given, tells
+// whether both files could be read (a list that is then saved would lose the areas not read).
+bool loadAreas(EditorSession& session, AreaList& areas, bool showBox, bool* readWhole = nullptr);
 
 // Writes both files from the list behind "Saving configuration, please wait ...". The message
 // and duplicate counters of every area read from disk are taken from ORVEX.AX as it is now, so

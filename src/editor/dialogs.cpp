@@ -4,7 +4,6 @@
 
 #include "editor/fatal.h"
 #include "tui/keys.h"
-#include "tui/message_box.h"
 
 namespace orv::editor {
 
@@ -94,14 +93,6 @@ void showHelpLine(EditorSession& session, const std::string& text) {
   if (session.statusWindow == nullptr) return;
   session.statusWindow->clearToEndOfLine(0, 0);
   session.statusWindow->print(0, 1, text);
-}
-
-void showNotAvailable(EditorSession& session, const std::string& item) {
-  MessageBoxSpec layout{.window = {-1, -1, -1, -1, Border::Single, session.attrs->promptBorder, session.attrs->promptBody},
-                      .firstRow = 1};
-  std::vector<std::string> lines = {"\"" + item + "\"", "is not available in this build.", "", "Press any key"};
-  int key = messageBox(session.desktop, layout, lines);
-  if (key == KeyTimeout) kitFailure(session.desktop);
 }
 
 }  // namespace orv::editor

@@ -18,7 +18,5 @@ Answer askYesNo(EditorSession& session, const std::vector<std::string>& lines, b
                 tui::WindowSpec box = {-1, -1, -1, -1}, bool hintLine = true);
 // The help text of a menu item or field in the status line.
 void showHelpLine(EditorSession& session, const std::string& text);
-// A box that names a menu item whose screen this build does not have, until a key.
-void showNotAvailable(EditorSession& session, const std::string& item);
 
 }  // namespace orv::editor

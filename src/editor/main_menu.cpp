@@ -1,11 +1,15 @@
 #include "editor/main_menu.h"
 
+#include <new>
+
 #include "editor/area_manager.h"
+#include "editor/areas_bbs_import.h"
 #include "editor/dialogs.h"
 #include "editor/fatal.h"
 #include "editor/general_forms.h"
 #include "editor/node_manager.h"
 #include "editor/pack_routing.h"
+#include "editor/reports.h"
 #include "tui/menu.h"
 
 namespace orv::editor {
@@ -20,8 +24,7 @@ struct Entry {
   const char* help;
 };
 
-// Adds the entries on consecutive rows. The entry at `leaveIndex` ends the menu; entries
-// without an action open the screens that later builds bring, and say so until then.
+// Adds the entries on consecutive rows. The entry at `leaveIndex` has no action: it ends the menu.
 void addEntries(EditorSession& session, Menu& menu, std::initializer_list<Entry> entries,
                 const std::function<std::function<void()>(int index)>& actionFor, int leaveIndex = -1) {
   int index = 0;
@@ -29,11 +32,7 @@ void addEntries(EditorSession& session, Menu& menu, std::initializer_list<Entry>
     MenuItem item{.row = index, .col = 1, .text = entry.text, .hotKey = entry.hotKey, .tag = index + 1};
     std::string help = entry.help;
     item.help = [&session, help] { showHelpLine(session, help); };
-    item.action = actionFor(index);
-    if (!item.action && index != leaveIndex) {
-      std::string name = entry.text;
-      item.action = [&session, name] { showNotAvailable(session, name); };
-    }
+    if (index != leaveIndex) item.action = actionFor(index);
     menu.addItem(std::move(item));
     ++index;
   }
@@ -83,7 +82,18 @@ void runImportExportMenu(EditorSession& session) {
               {"Create Areas.Bbs file", 'C', "Create an Areas.Bbs type file"},
               {"export Groups list", 'G', "Export echos configuration according to group"},
               {"export Nodes config", 'N', "Export node configuration"}},
-             [](int) { return std::function<void()>(); });
+             [&session](int index) -> std::function<void()> {
+               static constexpr void (*actions[])(EditorSession&) = {runAreasBbsImport, runEchoAreaReport,
+                                                                     runAreasBbsExport, runGroupReport, runNodeReport};
+               auto action = actions[index];
+               return [&session, action] {
+                 try {
+                   action(session);
+                 } catch (const std::bad_alloc&) {
+                   editorFatalError(session.desktop, 3);
+                 }
+               };
+             });
   runSubMenu(session, menu);
 }
 

@@ -64,6 +64,12 @@ const char* weekdayName(int weekday) {
   return names[((weekday % 7) + 7) % 7];
 }
 
+std::string reportDateText(std::time_t moment) {
+  std::tm t = localTime(moment);
+  return strprintf("%s %s %02d %02d:%02d:%02d %4d\n", weekdayName(t.tm_wday), monthName(t.tm_mon), t.tm_mday, t.tm_hour,
+                   t.tm_min, t.tm_sec, t.tm_year + 1900);
+}
+
 // Years since 1900 from a year as written: two digits (80-99 are 1980-1999, 00-79 are
 // 2000-2079); a damaged longer year counts by its full value when it is a plausible four-digit
 // year and by its last two digits otherwise, so it never lands centuries away.
@@ -131,6 +137,12 @@ DateValue parseMessageDate(std::string_view text) {
 }
 
 DateValue dateFromHudson(std::string_view dateText, std::string_view timeText) {
+  DateValue date = hudsonDateFields(dateText, timeText);
+  computeMoment(date);
+  return date;
+}
+
+DateValue hudsonDateFields(std::string_view dateText, std::string_view timeText) {
   DateValue date;
   Reader d(dateText);
   date.month = leadingNumber(d.upTo('-')) - 1;
@@ -139,7 +151,6 @@ DateValue dateFromHudson(std::string_view dateText, std::string_view timeText) {
   Reader t(timeText);
   date.hours = leadingNumber(t.upTo(':'));
   date.minutes = leadingNumber(t.upTo(':'));
-  computeMoment(date);
   return date;
 }
 

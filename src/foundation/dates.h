@@ -40,8 +40,12 @@ DateValue currentDate();
 DateValue parseMessageDate(std::string_view text);
 // Date "MM-DD-YY" and time "HH:MM" of a message base header; seconds 0.
 DateValue dateFromHudson(std::string_view date, std::string_view time);
+// The same fields without the moment (which costs a conversion of the local time).
+DateValue hudsonDateFields(std::string_view date, std::string_view time);
 // DOS packed date and time words of a directory entry.
 DateValue dateFromFileStamp(std::uint16_t date, std::uint16_t time);
+// "Www Mmm DD HH:MM:SS YYYY" and a line feed, in local time: the date line of the reports.
+std::string reportDateText(std::time_t moment);
 // "%02d %s %02d  %02d:%02d:%02d", each number modulo 100 (19 characters).
 std::string formatMessageDate(const DateValue& date);
 

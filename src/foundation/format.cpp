@@ -27,4 +27,11 @@ std::string strprintf(const char* format, ...) {
   return text;
 }
 
+std::string progressCounter(unsigned number) {
+  if (number > 99999) return strprintf("[%5u]\b\b\b\b\b\b\b", number);
+  std::string text = "[    0]\b\b\b\b\b\b\b";
+  for (std::size_t place = 5; number != 0; --place, number /= 10) text[place] = static_cast<char>('0' + number % 10);
+  return text;
+}
+
 }  // namespace orv

@@ -80,9 +80,15 @@ NewMessageFile createMessageFile(const std::string& directory) {
   for (unsigned tries = 0; tries < 65536; ++tries) {
     ++number;
     if (number == 0) continue;
-    std::string path = joinPath(directory, strprintf("%u.MSG", unsigned{number}));
+    std::string path = joinPath(directory, strprintf("%u.msg", unsigned{number}));
     File file = File::open(path, File::Mode::CreateExclusive);
     if (file.isOpen()) {
+      // The number is ours only when no file holds it in another case (N.MSG).
+      if (findFiles(path).size() > 1) {
+        file.close();
+        removeFile(path);
+        continue;
+      }
       created.file = std::move(file);
       created.number = number;
       created.path = path;

@@ -69,8 +69,9 @@ std::uint16_t highestMessageNumber(const std::string& directory);
 // The same for ConfigRecord.netmailPath.
 std::uint16_t highestMessageNumber();
 
-// A new message file created exclusively as directory/N.MSG with N = highest + 1, moving on to
-// the next number while the name is taken: a new message never overwrites another.
+// A new message file created exclusively as directory/N.msg with N = highest + 1, moving on to
+// the next number while the name is taken in either case: a new message never overwrites
+// another. The name is lower case, as the other FTN programs on Linux read and write it.
 struct NewMessageFile {
   File file;  // not open when the file could not be created
   std::uint16_t number = 0;

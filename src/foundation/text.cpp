@@ -1,6 +1,7 @@
 #include "foundation/text.h"
 
 #include <algorithm>
+#include <array>
 
 namespace orv {
 
@@ -179,18 +180,47 @@ std::size_t lastOccurrence(std::string_view subject, std::string_view pattern) {
   return place;
 }
 
-std::uint32_t subjectChecksum(std::span<const std::uint8_t> bytes) {
+namespace {
+
+constexpr std::uint32_t checksumPolynomial = 0xEDB88320u;
+
+// The register after feeding one byte bit by bit, low bit first, with the message bits
+// shifted in at the top: the defining form of the checksum.
+constexpr std::uint32_t feedBits(std::uint32_t accumulator, std::uint8_t byte) {
+  for (int bit = 0; bit < 8; ++bit) {
+    bool out = accumulator & 1u;
+    accumulator = (accumulator >> 1) | (static_cast<std::uint32_t>(byte & 1u) << 31);
+    byte = static_cast<std::uint8_t>(byte >> 1);
+    if (out) accumulator ^= checksumPolynomial;
+  }
+  return accumulator;
+}
+
+constexpr std::array<std::uint32_t, 256> checksumTable() {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t i = 0; i < 256; ++i) {
+    std::uint32_t c = i;
+    for (int k = 0; k < 8; ++k) c = (c & 1u) ? (c >> 1) ^ checksumPolynomial : c >> 1;
+    table[i] = c;
+  }
+  return table;
+}
+
+// Feeding the four trailing zero bytes first turns the defining form into the usual
+// byte-at-a-time table form: same results, an eighth of the steps.
+constexpr std::uint32_t tableStart() {
   std::uint32_t accumulator = 0xFFFFFFFFu;
-  auto feed = [&accumulator](std::uint8_t byte) {
-    for (int bit = 0; bit < 8; ++bit) {
-      bool out = accumulator & 1u;
-      accumulator = (accumulator >> 1) | (static_cast<std::uint32_t>(byte & 1u) << 31);
-      byte = static_cast<std::uint8_t>(byte >> 1);
-      if (out) accumulator ^= 0xEDB88320u;
-    }
-  };
-  for (std::uint8_t byte : bytes) feed(byte);
-  for (int i = 0; i < 4; ++i) feed(0);
+  for (int i = 0; i < 4; ++i) accumulator = feedBits(accumulator, 0);
+  return accumulator;
+}
+
+constexpr auto table = checksumTable();
+
+}  // namespace
+
+std::uint32_t subjectChecksum(std::span<const std::uint8_t> bytes) {
+  std::uint32_t accumulator = tableStart();
+  for (std::uint8_t byte : bytes) accumulator = (accumulator >> 8) ^ table[(accumulator ^ byte) & 0xFFu];
   return accumulator;
 }
 

@@ -25,10 +25,34 @@ void writeAt(File& file, std::uint64_t offset, std::span<const std::uint8_t> byt
   if (!file.seek(offset) || !file.writeAll(bytes)) fatalError(ErrorCode::writeFailed, name);
 }
 
-void writeAtEnd(File& file, std::span<const std::uint8_t> bytes, const char* name) {
+// The length of an open base file; a file that cannot be measured cannot be appended to.
+std::uint64_t sizeOf(const File& file, const char* name) {
   auto size = file.size();
   if (!size) fatalError(ErrorCode::writeFailed, name);
-  writeAt(file, *size, bytes, name);
+  return *size;
+}
+
+// Writes one record behind the last whole record of the file: a torn tail left by a writer
+// that died is overwritten, so every record stays at its place.
+void writeAtRecordEnd(File& file, std::span<const std::uint8_t> record, const char* name) {
+  std::uint64_t records = sizeOf(file, name) / record.size();
+  writeAt(file, records * record.size(), record, name);
+}
+
+// Adds a header record number to ECHOMAIL.BBS or NETMAIL.BBS. A list that cannot be written is
+// passed over: the mail processor then finds the message by its attributes.
+void addToNewMailList(const char* name, std::uint32_t recordNumber) {
+  File list = File::open(messageBaseFile(name), File::Mode::Append);
+  std::uint8_t bytes[2] = {static_cast<std::uint8_t>(recordNumber & 0xFF),
+                           static_cast<std::uint8_t>((recordNumber >> 8) & 0xFF)};
+  if (list.isOpen()) list.writeAll(bytes, sizeof bytes);
+}
+
+// MSGINFO.BBS as it is now; a short file reads as zeros where it ends.
+MessageBaseInfo readBaseInfo(File& info) {
+  MessageBaseInfo::Bytes bytes{};
+  if (!info.seek(0) || info.read(bytes.data(), bytes.size()) < 0) fatalError(ErrorCode::readFailed, infoFileName);
+  return MessageBaseInfo::decode(bytes);
 }
 
 }  // namespace
@@ -44,10 +68,7 @@ MessageBase openMessageBase() {
   base.toIndex = openBaseFile(toIndexFileName);
   base.text = openBaseFile(textFileName);
   base.info = openBaseFile(infoFileName);
-  MessageBaseInfo::Bytes bytes{};
-  long got = base.info.read(bytes.data(), bytes.size());
-  if (got < 0) fatalError(ErrorCode::readFailed, infoFileName);
-  base.baseInfo = MessageBaseInfo::decode(bytes);
+  base.baseInfo = readBaseInfo(base.info);
   base.info.seek(0);
   return base;
 }
@@ -119,35 +140,10 @@ void removeNewMailLists() {
   removeFile(messageBaseFile(netmailListFileName));
 }
 
-MessageHeader appendMessage(MessageBase& base, std::string text, const MessageHeader& fields,
-                            AppendLocking locking) {
+AppendedMessage appendMessage(MessageBase& base, std::string text, const MessageHeader& fields,
+                              const char* newMailList) {
   std::erase(text, '\n');
-  MessageBaseInfo& info = base.baseInfo;
-  info.highMsg = static_cast<std::uint16_t>(info.highMsg + 1);
-  // Only boards 1 to 200 have counters.
-  if (fields.board >= 1 && fields.board <= maxBoards) {
-    ++info.activeMsgs[fields.board - 1];
-    ++info.totalActive;
-  }
-
-  MessageIndexEntry index{static_cast<std::int16_t>(info.highMsg), fields.board};
-  ToIndexEntry to;
-  to.whoTo.setText(fields.whoTo.text());
-
-  // The text starts at the first whole block behind what the file holds.
-  auto textBytes = base.text.size();
-  if (!textBytes) fatalError(ErrorCode::writeFailed, textFileName);
-  std::uint64_t startBlock = (*textBytes + TextBlock::size - 1) / TextBlock::size;
   std::vector<TextBlock> blocks = splitIntoTextBlocks(text);
-  // A block number must fit the 16 bits of the header, or the header would point at
-  // another message's text.
-  if (startBlock + blocks.size() > 0x10000) fatalError(ErrorCode::writeFailed, textFileName);
-
-  MessageHeader header = fields;
-  header.msgNum = info.highMsg;
-  header.startBlock = static_cast<std::uint16_t>(startBlock);
-  header.numBlocks = static_cast<std::uint16_t>(blocks.size());
-
   std::vector<std::uint8_t> textData;
   textData.reserve(blocks.size() * TextBlock::size);
   for (const auto& block : blocks) {
@@ -155,31 +151,63 @@ MessageHeader appendMessage(MessageBase& base, std::string text, const MessageHe
     textData.insert(textData.end(), bytes.begin(), bytes.end());
   }
 
-  auto writeText = [&] {
-    if (!textData.empty()) writeAt(base.text, startBlock * TextBlock::size, textData, textFileName);
-  };
-  auto writeRecords = [&] {
-    writeAtEnd(base.headers, header.encode(), headerFileName);
-    writeAtEnd(base.index, index.encode(), indexFileName);
-    writeAtEnd(base.toIndex, to.encode(), toIndexFileName);
-    writeAt(base.info, 0, info.encode(), infoFileName);
-  };
-
   LockOutcome outcome = lockLiveInfoFile(base.info);
   if (outcome == LockOutcome::failed) fatalError(ErrorCode::lockFailed, infoFileName);
   if (outcome == LockOutcome::lockedAfterSwap) {
     // A command replaced the base since it was opened: start again on the live files.
     base = openMessageBase();
-    return appendMessage(base, std::move(text), fields, locking);
+    return appendMessage(base, std::move(text), fields, newMailList);
   }
-  writeText();
-  if (locking == AppendLocking::textThenRecords) {
+  MessageBaseInfo info = readBaseInfo(base.info);
+  info.highMsg = static_cast<std::uint16_t>(info.highMsg + 1);
+  // Only boards 1 to 200 have counters.
+  if (fields.board >= 1 && fields.board <= maxBoards) {
+    ++info.activeMsgs[fields.board - 1];
+    ++info.totalActive;
+  }
+
+  // The text starts at the first whole block behind what the file holds, so a torn block
+  // of a writer that died is skipped rather than overwritten.
+  std::uint64_t startBlock = (sizeOf(base.text, textFileName) + TextBlock::size - 1) / TextBlock::size;
+  // A block number must fit the 16 bits of the header, or the header would point at
+  // another message's text.
+  if (startBlock + blocks.size() > 0x10000) {
     unlockMessageBase(base);
-    lockMessageBaseOrFail(base);
+    fatalError(ErrorCode::writeFailed, textFileName);
   }
-  writeRecords();
+
+  AppendedMessage appended;
+  MessageHeader& header = appended.header;
+  header = fields;
+  header.msgNum = info.highMsg;
+  header.startBlock = static_cast<std::uint16_t>(startBlock);
+  header.numBlocks = static_cast<std::uint16_t>(blocks.size());
+  MessageIndexEntry index{static_cast<std::int16_t>(info.highMsg), fields.board};
+  ToIndexEntry to;
+  to.whoTo.setText(fields.whoTo.text());
+
+  std::uint64_t headerRecord = sizeOf(base.headers, headerFileName) / MessageHeader::size;
+  appended.recordNumber = static_cast<std::uint32_t>(headerRecord);
+  if (!textData.empty()) writeAt(base.text, startBlock * TextBlock::size, textData, textFileName);
+  writeAt(base.headers, headerRecord * MessageHeader::size, header.encode(), headerFileName);
+  writeAtRecordEnd(base.index, index.encode(), indexFileName);
+  writeAtRecordEnd(base.toIndex, to.encode(), toIndexFileName);
+  writeAt(base.info, 0, info.encode(), infoFileName);
+  if (newMailList) addToNewMailList(newMailList, appended.recordNumber);
   unlockMessageBase(base);
-  return header;
+  base.baseInfo = info;
+  return appended;
+}
+
+void syncMessageBase(MessageBase& base) {
+  const std::pair<File*, const char*> files[] = {{&base.text, textFileName},
+                                                 {&base.headers, headerFileName},
+                                                 {&base.index, indexFileName},
+                                                 {&base.toIndex, toIndexFileName},
+                                                 {&base.info, infoFileName}};
+  for (const auto& [file, name] : files) {
+    if (!file->sync()) fatalError(ErrorCode::writeFailed, name);
+  }
 }
 
 int messageAgeDays(const MessageHeader& header) {

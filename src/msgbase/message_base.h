@@ -61,17 +61,30 @@ bool enoughSpaceForCopy(const MessageBase& base, std::uint64_t extraBytes = 0);
 // Deletes ECHOMAIL.BBS and NETMAIL.BBS; missing files are fine.
 void removeNewMailLists();
 
-// Which writes of an append run under the base lock.
-enum class AppendLocking {
-  wholeAppend,      // text, header, indexes and counters under one lock
-  textThenRecords,  // the text under one lock, then header, indexes and counters under another
+// One message added by appendMessage: the header as written and its record number in
+// MSGHDR.BBS (counted from 0), the number ECHOMAIL.BBS and NETMAIL.BBS list.
+struct AppendedMessage {
+  MessageHeader header;
+  std::uint32_t recordNumber = 0;
 };
 
 // Adds one message at the end of the base. `fields` supplies addresses, attributes, board,
 // date, time and names; the message number, text blocks and counters are filled in here.
-// Line feeds are dropped from the text. Returns the header as written.
-MessageHeader appendMessage(MessageBase& base, std::string text, const MessageHeader& fields,
-                            AppendLocking locking);
+// Line feeds are dropped from the text.
+//
+// Other programs append to the same base at the same time, so everything that depends on
+// the base as it is happens under the base lock: MSGINFO.BBS is read again, the next number
+// is taken from it, the text goes behind the last whole block of MSGTXT.BBS, the records
+// behind the last whole record of their files, and the counters are written back before the
+// lock is released. base.baseInfo holds the counters as written. A failed write is fatal.
+// With `newMailList` (ECHOMAIL.BBS or NETMAIL.BBS) the header's record number is added to that
+// list under the same lock, so that no command renumbering the base comes in between.
+AppendedMessage appendMessage(MessageBase& base, std::string text, const MessageHeader& fields,
+                              const char* newMailList = nullptr);
+
+// Makes what was written to the five files durable (fatal 249 when a sync fails), so that a
+// caller may remove the message's source once it returns.
+void syncMessageBase(MessageBase& base);
 
 // Whole days between the posting time of the header and now, cut toward zero.
 int messageAgeDays(const MessageHeader& header);

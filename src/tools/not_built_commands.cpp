@@ -13,14 +13,8 @@ namespace {
 }
 }  // namespace
 
-int runImport(const CommandContext&) { notAvailable("IMPORT"); }
 int runKill(const CommandContext&) { notAvailable("KILL"); }
-int runLink(const CommandContext&) { notAvailable("LINK"); }
 int runMove(const CommandContext&) { notAvailable("MOVE"); }
-int runNotify(const CommandContext&) { notAvailable("NOTIFY"); }
-int runPost(const CommandContext&) { notAvailable("POST"); }
 int runRecover(const CommandContext&) { notAvailable("RECOVER"); }
-int runSend(const CommandContext&) { notAvailable("SEND"); }
-int runSort(const CommandContext&) { notAvailable("SORT"); }
 
 }  // namespace orv

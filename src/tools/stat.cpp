@@ -74,13 +74,6 @@ StatOptions parseStatSwitches(const std::vector<std::string>& arguments) {
   return options;
 }
 
-// "Www Mmm DD HH:MM:SS YYYY" and a line feed, in local time.
-std::string statDateText(std::time_t moment) {
-  std::tm t = localTime(moment);
-  return strprintf("%s %s %02d %02d:%02d:%02d %d\n", weekdayName(t.tm_wday), monthName(t.tm_mon), t.tm_mday, t.tm_hour,
-                   t.tm_min, t.tm_sec, t.tm_year + 1900);
-}
-
 // Draws the rules of the report in box characters of code page 437 unless plain text is asked for.
 class ReportStyle {
  public:
@@ -139,8 +132,8 @@ int runStat(const CommandContext& context) {
 
   ReportStyle style(options.plain);
   if (!reportExisted) text += style.banner();
-  text += "  Echo mail stats:  " + statDateText(periodStart);
-  text += "               to:  " + statDateText(periodEnd);
+  text += "  Echo mail stats:  " + reportDateText(periodStart);
+  text += "               to:  " + reportDateText(periodEnd);
   text += "\n\n";
   text += "  Brd  Grp  Area Name            Quantity     Percentage     Dupes\n";
   text += style.rules("  ---  ---  ---------            --------     ----------     -----") + "\n\n";

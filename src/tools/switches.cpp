@@ -18,3 +18,20 @@ std::string typedSwitchValue(const std::string& typedArgument) {
 }
 
 }  // namespace orv
+
+namespace orv {
+
+long switchNumber(const std::string& value) {
+  std::size_t pos = 0;
+  while (pos < value.size() && isWhite(value[pos])) ++pos;
+  bool negative = false;
+  if (pos < value.size() && (value[pos] == '-' || value[pos] == '+')) negative = value[pos++] == '-';
+  long number = 0;
+  constexpr long bound = 1000000000L;
+  for (; pos < value.size() && value[pos] >= '0' && value[pos] <= '9'; ++pos) {
+    if (number < bound) number = number * 10 + (value[pos] - '0');
+  }
+  return negative ? -number : number;
+}
+
+}  // namespace orv

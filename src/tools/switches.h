@@ -12,3 +12,11 @@ char parseSwitch(const std::string& accepted, const std::string& argument, std::
 std::string typedSwitchValue(const std::string& typedArgument);
 
 }  // namespace orv
+
+namespace orv {
+
+// The number a switch value starts with, read like atoi (an optional sign, then decimal
+// digits; 0 when there are none), held at the bounds of a long instead of overflowing.
+long switchNumber(const std::string& value);
+
+}  // namespace orv

@@ -27,14 +27,6 @@ std::string shownName(const tui::ScreenImage& image) {
   return readable(image.line(screenRow(1))).substr(screenCol(13), area_width::name);
 }
 
-// The files as the editor writes them for these records: entry n describes record n.
-void expectAreaFiles(const ManagerBench& bench, const std::vector<AreaRecord>& records) {
-  std::vector<AreaIndexEntry> entries;
-  for (const AreaRecord& record : records) entries.push_back(indexEntryFor(record, static_cast<std::uint16_t>(entries.size() + 1)));
-  EXPECT_EQ(bench.bytes("ORVEX.AR"), encodeAreaRecords(records));
-  EXPECT_EQ(bench.bytes("ORVEX.AX"), encodeIndexEntries(entries));
-}
-
 TEST(AreaManager, InsOnAFreshSystemAddsTheAreaAndWritesBothFiles) {
   ManagerBench bench;
   auto run = bench.run("{Timeout}e{Snap}{Ins}fido.test{Enter}{Enter}Local tests{Enter}{Enter}12{F10}{Snap}{F10}{Esc}n");

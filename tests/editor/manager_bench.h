@@ -2,6 +2,8 @@
 // Runs orvconf in-process on the virtual screen over a sample system whose configuration files
 // a test builds first, optionally doing something (such as running an orvtools command) at the
 // moment a text first appears on the screen.
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -72,5 +74,13 @@ class ManagerBench {
   SampleSystem system;
   SystemBuilder build{system};
 };
+
+// The files as the editor writes them for these records: entry n describes record n.
+inline void expectAreaFiles(const ManagerBench& bench, const std::vector<AreaRecord>& records) {
+  std::vector<AreaIndexEntry> entries;
+  for (const AreaRecord& record : records) entries.push_back(indexEntryFor(record, static_cast<std::uint16_t>(entries.size() + 1)));
+  EXPECT_EQ(bench.bytes("ORVEX.AR"), encodeAreaRecords(records));
+  EXPECT_EQ(bench.bytes("ORVEX.AX"), encodeIndexEntries(entries));
+}
 
 }  // namespace orv::editor

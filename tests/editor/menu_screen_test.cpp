@@ -147,25 +147,6 @@ TEST(OrvconfScreens, EveryMenuItemNamesItsHelpLine) {
   }
 }
 
-TEST(OrvconfScreens, ItemsOfLaterScreensSayTheyAreNotAvailable) {
-  struct Case {
-    const char* keys;
-    const char* item;
-  } cases[] = {
-      {"ic", "\"Create Areas.Bbs file\""}, {"iN", "\"export Nodes config\""},
-  };
-  for (const auto& c : cases) {
-    OrvconfBench bench;
-    auto run = bench.run(std::string("{Timeout}") + c.keys + "{Snap}x{Snap}{Esc}{Esc}{Esc}");
-    const auto& shots = run.screen->snapshots();
-    ASSERT_EQ(shots.size(), 2u) << c.keys;
-    std::string shown = shots[0].text();
-    EXPECT_NE(shown.find(c.item), std::string::npos) << c.keys;
-    EXPECT_NE(shown.find("is not available in this build."), std::string::npos) << c.keys;
-    EXPECT_EQ(shots[1].text().find("is not available"), std::string::npos) << c.keys;
-  }
-}
-
 TEST(OrvconfScreens, FormItemsOpenTheirFormsAndTheMenuComesBack) {
   struct Case {
     const char* keys;   // to the form, out of it and back to the main menu

@@ -55,14 +55,14 @@ TEST_F(NetmailFileTest, NumbersFollowTheHighestMessage) {
   NewMessageFile first = createMessageFile(dir.path());
   ASSERT_TRUE(first.file.isOpen());
   EXPECT_EQ(first.number, 1u);
-  EXPECT_EQ(first.path, dir.file("1.MSG"));
+  EXPECT_EQ(first.path, dir.file("1.msg"));
   for (const char* name : {"7.MSG", "12.msg", "README.MSG", "99.TXT"}) dir.writeFile(name, "x");
   EXPECT_EQ(highestMessageNumber(dir.path()), 12u);
   dir.makeDirectory("13.MSG");  // not a message, but the name is taken
   NewMessageFile next = createMessageFile(dir.path());
   ASSERT_TRUE(next.file.isOpen());
   EXPECT_EQ(next.number, 14u);
-  EXPECT_EQ(next.path, dir.file("14.MSG"));
+  EXPECT_EQ(next.path, dir.file("14.msg"));
 }
 
 TEST_F(NetmailFileTest, NetmailPathOfTheConfigurationIsTheDefault) {
@@ -70,13 +70,13 @@ TEST_F(NetmailFileTest, NetmailPathOfTheConfigurationIsTheDefault) {
   dir.writeFile("3.MSG", "x");
   EXPECT_EQ(highestMessageNumber(), 3u);
   EXPECT_EQ(createMessageFile().number, 4u);
-  EXPECT_TRUE(dir.exists("4.MSG"));
+  EXPECT_TRUE(dir.exists("4.msg"));
 }
 
 TEST_F(NetmailFileTest, AMissingDirectoryGivesNoFile) {
   NewMessageFile none = createMessageFile(dir.file("missing"));
   EXPECT_FALSE(none.file.isOpen());
-  EXPECT_EQ(none.path, dir.file("missing/1.MSG"));
+  EXPECT_EQ(none.path, dir.file("missing/1.msg"));
 }
 
 TEST_F(NetmailFileTest, KludgesOfAMessageToAPoint) {
@@ -132,7 +132,7 @@ TEST_F(NetmailFileTest, KludgesGoIntoTheMessageFile) {
   ASSERT_TRUE(message.file.isOpen());
   ASSERT_TRUE(writeNetmailKludges(false, {2, 280, 1, 0}, {2, 280, 100, 0}, message.file));
   message.file.close();
-  EXPECT_EQ(dir.readFile("1.MSG"), "\x01MSGID: 2:280/100@FidoNet 064fcc80\r\x01PID: ORVEX 1.21\r");
+  EXPECT_EQ(dir.readFile("1.msg"), "\x01MSGID: 2:280/100@FidoNet 064fcc80\r\x01PID: ORVEX 1.21\r");
   EXPECT_EQ(makePidLine(), "\x01PID: ORVEX 1.21\r");
 }
 

@@ -110,5 +110,29 @@ TEST(SubjectChecksum, IsTheBitSerialCrcWithoutInversion) {
   EXPECT_NE(subjectChecksum(std::string_view("abd")), subjectChecksum(std::string_view("abc")));
 }
 
+// The checksum as defined: the bytes and four zero bytes fed in bit by bit, low bit first.
+std::uint32_t bitSerialChecksum(const std::string& text) {
+  std::uint32_t accumulator = 0xFFFFFFFFu;
+  auto feed = [&accumulator](std::uint8_t byte) {
+    for (int bit = 0; bit < 8; ++bit) {
+      bool out = accumulator & 1u;
+      accumulator = (accumulator >> 1) | (static_cast<std::uint32_t>(byte & 1u) << 31);
+      byte = static_cast<std::uint8_t>(byte >> 1);
+      if (out) accumulator ^= 0xEDB88320u;
+    }
+  };
+  for (char c : text) feed(static_cast<std::uint8_t>(c));
+  for (int i = 0; i < 4; ++i) feed(0);
+  return accumulator;
+}
+
+TEST(SubjectChecksum, MatchesTheBitSerialDefinitionOnEveryByte) {
+  std::string text;
+  for (int i = 0; i < 600; ++i) {
+    text += static_cast<char>((i * 131 + 7) % 256);  // every byte value, in varying neighbours
+    ASSERT_EQ(subjectChecksum(std::string_view(text)), bitSerialChecksum(text)) << "length " << text.size();
+  }
+}
+
 }  // namespace
 }  // namespace orv

@@ -140,7 +140,7 @@ TEST_F(MessageBaseTest, AppendWritesTextHeaderIndexesAndCountersAtTheEnds) {
       {std::string(255, 'a') + "b", {std::string(255, 'a'), "b"}},
       {std::string(600, 'c'), {std::string(255, 'c'), std::string(255, 'c'), std::string(90, 'c')}},
   };
-  for (AppendLocking locking : {AppendLocking::wholeAppend, AppendLocking::textThenRecords}) {
+  {
     for (const Case& c : cases) {
       writeHudsonBase(base(), {{.board = 4, .text = "Old text\r"}, {.board = 9, .msgNum = 20}});
       MessageHeader fields;
@@ -156,7 +156,9 @@ TEST_F(MessageBaseTest, AppendWritesTextHeaderIndexesAndCountersAtTheEnds) {
       MessageHeader written;
       {
         MessageBase opened = openMessageBase();
-        written = appendMessage(opened, c.text, fields, locking);
+        AppendedMessage appended = appendMessage(opened, c.text, fields);
+        written = appended.header;
+        EXPECT_EQ(appended.recordNumber, 2u);
         EXPECT_EQ(opened.baseInfo.highMsg, 21);
       }
       MessageHeader expected = fields;
@@ -196,7 +198,7 @@ TEST_F(MessageBaseTest, AppendAlignsTheTextToWholeBlocksAndCountsOnlyBoardsThatE
     MessageBase opened = openMessageBase();
     MessageHeader fields;
     fields.board = board;
-    MessageHeader written = appendMessage(opened, "text", fields, AppendLocking::wholeAppend);
+    MessageHeader written = appendMessage(opened, "text", fields).header;
     EXPECT_EQ(readMessageText(opened.text, written), "text");
   }
   std::vector<MessageHeader> headers = readHeaders(base());
@@ -214,13 +216,11 @@ TEST_F(MessageBaseTest, AppendAlignsTheTextToWholeBlocksAndCountsOnlyBoardsThatE
 // description) to take.
 TEST_F(MessageBaseTest, AppendLeavesTheLockFree) {
   writeHudsonBase(base(), {{.text = "x\r"}});
-  for (AppendLocking locking : {AppendLocking::wholeAppend, AppendLocking::textThenRecords}) {
-    MessageBase opened = openMessageBase();
-    appendMessage(opened, "text", MessageHeader{.board = 1}, locking);
-    MessageBase other = openMessageBase();
-    EXPECT_TRUE(other.info.tryLockByte(MessageBaseInfo::lockOffset));
-    other.info.unlockByte(MessageBaseInfo::lockOffset);
-  }
+  MessageBase opened = openMessageBase();
+  appendMessage(opened, "text", MessageHeader{.board = 1});
+  MessageBase other = openMessageBase();
+  EXPECT_TRUE(other.info.tryLockByte(MessageBaseInfo::lockOffset));
+  other.info.unlockByte(MessageBaseInfo::lockOffset);
 }
 
 // Block numbers are 16 bits: text that would start at block 65,536 cannot be added (its header
@@ -234,13 +234,13 @@ TEST_F(MessageBaseTest, AppendRefusesTextBeyondBlock65535) {
     MessageBase opened = openMessageBase();
     ConsoleCapture capture;
     if (blocksBefore == 65535) {
-      MessageHeader written = appendMessage(opened, "text", MessageHeader{.board = 1}, AppendLocking::wholeAppend);
+      MessageHeader written = appendMessage(opened, "text", MessageHeader{.board = 1}).header;
       EXPECT_EQ(written.startBlock, 65535);
       EXPECT_EQ(readMessageText(opened.text, written), "text");
       continue;
     }
     try {
-      appendMessage(opened, "text", MessageHeader{.board = 1}, AppendLocking::wholeAppend);
+      appendMessage(opened, "text", MessageHeader{.board = 1});
       ADD_FAILURE() << "appended at block 65536";
     } catch (const ProgramExit& exit) {
       EXPECT_EQ(exit.status, 249);
@@ -248,6 +248,27 @@ TEST_F(MessageBaseTest, AppendRefusesTextBeyondBlock65535) {
     EXPECT_EQ(system.dir.readFile("msgbase/MSGHDR.BBS"), headers);
     EXPECT_EQ(fileSize(base() + "/MSGTXT.BBS"), blocksBefore * TextBlock::size);
   }
+}
+
+TEST_F(MessageBaseTest, AppendTakesNumberCountersAndPositionsFromTheBaseAsItIsUnderTheLock) {
+  writeHudsonBase(base(), {{.board = 1, .text = "x\r"}});
+  MessageBase opened = openMessageBase();
+  // Another program appends after the base was opened: its counters and files grew.
+  writeHudsonBase(base(), {{.board = 1, .text = "x\r"}, {.board = 2, .text = "other\r", .msgNum = 50}});
+  system.dir.writeFile("msgbase/MSGHDR.BBS", system.dir.readFile("msgbase/MSGHDR.BBS") + "torn header");
+  MessageHeader fields;
+  fields.board = 2;
+  AppendedMessage appended = appendMessage(opened, "mine", fields);
+  EXPECT_EQ(appended.header.msgNum, 51);
+  EXPECT_EQ(appended.header.startBlock, 2);
+  EXPECT_EQ(appended.recordNumber, 2u);  // the torn tail is overwritten, records stay in place
+  EXPECT_EQ(opened.baseInfo, readBaseInfo(base()));
+  MessageBaseInfo info = readBaseInfo(base());
+  EXPECT_EQ(info.highMsg, 51);
+  EXPECT_EQ(info.totalActive, 3);
+  EXPECT_EQ(info.activeMsgs[1], 2);
+  EXPECT_EQ(system.dir.readFile("msgbase/MSGHDR.BBS").size(), 3 * MessageHeader::size);
+  EXPECT_EQ(readTexts(base()), (std::vector<std::string>{"x\r", "other\r", "mine"}));
 }
 
 TEST_F(MessageBaseTest, TextReadersTakeOnlyBlocksInsideTheFile) {

@@ -132,7 +132,7 @@ TEST_F(BaseLockProcesses, MessagesAppendedWhilePackRunsAreKept) {
         fields.board = 7;
         fields.whoTo.setText("All");
         fields.subject.setText("Appended " + std::to_string(appended));
-        appendMessage(base, "Posted while the base was packed\r", fields, AppendLocking::wholeAppend);
+        appendMessage(base, "Posted while the base was packed\r", fields);
         ++appended;
       }
     } catch (const ProgramExit& exit) {

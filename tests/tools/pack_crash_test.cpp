@@ -2,18 +2,15 @@
 // PACK must find either the whole old base or the whole new one, never a mix, and no message
 // may be lost.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <sys/stat.h>
-
-#include <map>
 
 #include "foundation/bytes.h"
 #include "foundation/startup.h"
 #include "msgbase/message_base.h"
 #include "platform/fault_injection.h"
 #include "platform/files.h"
+#include "support/crash_runs.h"
 #include "support/hudson_base.h"
 #include "support/sample_system.h"
 
@@ -22,10 +19,10 @@ namespace {
 
 namespace attr = messageAttr;
 
-using Files = std::map<std::string, std::string>;
+using Files = BaseFiles;
 
-const char* const baseFiles[] = {"MSGHDR.BBS", "MSGTXT.BBS", "MSGIDX.BBS", "MSGTOIDX.BBS", "MSGINFO.BBS",
-                                 "USERS.BBS",  "LASTREAD.BBS", "MSGHDR.BAK", "MSGTXT.BAK"};
+const std::vector<std::string> baseFiles = {"MSGHDR.BBS", "MSGTXT.BBS",   "MSGIDX.BBS", "MSGTOIDX.BBS", "MSGINFO.BBS",
+                                            "USERS.BBS",  "LASTREAD.BBS", "MSGHDR.BAK", "MSGTXT.BAK"};
 // The files a PACK replaces, index files included.
 const char* const replacedFiles[] = {"MSGHDR.BBS", "MSGTXT.BBS", "USERS.BBS", "LASTREAD.BBS", "MSGIDX.BBS",
                                      "MSGTOIDX.BBS", "MSGINFO.BBS"};
@@ -57,34 +54,12 @@ class PackCrash : public ::testing::Test {
     original = snapshot();
   }
 
-  Files snapshot() const {
-    Files files;
-    for (const char* name : baseFiles) {
-      if (system.dir.exists(std::string("msgbase/") + name)) files[name] = system.dir.readFile(std::string("msgbase/") + name);
-    }
-    return files;
-  }
-
-  void restore(const Files& files) const {
-    for (const DirEntry& entry : findFiles(system.baseDir() + "/*")) removeFile(entry.path);
-    for (const auto& [name, bytes] : files) system.dir.writeFile("msgbase/" + name, bytes);
-  }
+  Files snapshot() const { return readBaseFiles(system, baseFiles); }
+  void restore(const Files& files) const { restoreBaseFiles(system, files); }
 
   // Runs orvtools in a child that dies at the given change; true when it was killed.
   bool runKilledAt(long changes, const std::vector<std::string>& args) const {
-    pid_t child = fork();
-    if (child == 0) {
-      killAfterFileChanges(changes);
-      _exit(system.orvtools(args).status);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (WIFEXITED(status)) {
-      EXPECT_EQ(WEXITSTATUS(status), 0);
-      return false;
-    }
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-    return true;
+    return runOrvtoolsKilledAt(system, changes, args) == KilledRun::killed;
   }
 
   static std::string pick(const Files& files, const char* name) {
@@ -265,7 +240,7 @@ TEST_F(PackCrash, AStaleSwapIsDroppedAndThePostedMessageKept) {
     fields.board = 2;
     fields.whoTo.setText("All");
     fields.subject.setText("Posted after the failed pack");
-    appendMessage(base, "Still here\r", fields, AppendLocking::wholeAppend);
+    appendMessage(base, "Still here\r", fields);
   }
   Files posted = snapshot();
 

@@ -15,22 +15,13 @@
 #include "platform/files.h"
 #include "support/hudson_base.h"
 #include "support/sample_system.h"
+#include "support/screen_text.h"
 #include "tools/pack_compaction.h"
 
 namespace orv {
 namespace {
 
 namespace attr = messageAttr;
-
-std::string progress(std::initializer_list<unsigned> counts) {
-  std::string text;
-  for (unsigned count : counts) {
-    char field[16];
-    std::snprintf(field, sizeof field, "[%5u]", count);
-    text += std::string(field) + "\b\b\b\b\b\b\b";
-  }
-  return text;
-}
 
 std::string longText(char letter, std::size_t length) {
   std::string text;
@@ -110,7 +101,7 @@ std::vector<BaseMessage> threeSevenNine() {
 std::string threeSevenNineScreenStart() {
   return "\n"
          "  Creating backup files ... \n\n"
-         "  Packing message base ... " + progress({1, 2, 3}) + "\n"
+         "  Packing message base ... " + progressCounters({1, 2, 3}) + "\n"
          "  Deleting backup files ...\n";
 }
 
@@ -122,7 +113,7 @@ std::string threeSevenNineScreenEnd() {
          "   Total new messages:       2\n"
          "   Total deleted:            1\n"
          "   Percentage of old size:   66%\n"
-         "\n  Index: Recreating message index files ... " + progress({1, 2}) +
+         "\n  Index: Recreating message index files ... " + progressCounters({1, 2}) +
          "\n\n  Index: 2 messages indexed\n\n";
 }
 
@@ -247,7 +238,7 @@ TEST_F(PackCommand, OverwriteModeWhenTheDiskLacksRoom) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "\n"
                      "\n  => RUNNING IN OVERWRITE MODE - DO NOT INTERRUPT! <=\n\n"
-                     "  Packing message base ... " + progress({1, 2, 3}) + "\n"
+                     "  Packing message base ... " + progressCounters({1, 2, 3}) + "\n"
                      "  Updating USERS.BBS ...\n" +
                      threeSevenNineScreenEnd());
   expectBase(packedForm(threeSevenNine()));
@@ -419,14 +410,14 @@ TEST_F(PackCommand, DamagedBlockRangesKeepOnlyTheirOwnBlocks) {
     expectBase(packedForm(expected));
     EXPECT_EQ(run.out, std::string(overwrite ? "\n\n  => RUNNING IN OVERWRITE MODE - DO NOT INTERRUPT! <=\n\n"
                                              : "\n  Creating backup files ... \n\n") +
-                           "  Packing message base ... " + progress({1, 2, 3, 4, 5}) + "\n" + indented(cuts, "   ") +
+                           "  Packing message base ... " + progressCounters({1, 2, 3, 4, 5}) + "\n" + indented(cuts, "   ") +
                            (overwrite ? "" : "  Deleting backup files ...\n") +
                            "\n"
                            "   Total old messages:       5\n"
                            "   Total new messages:       4\n"
                            "   Total deleted:            1\n"
                            "   Percentage of old size:   80%\n"
-                           "\n  Index: Recreating message index files ... " + progress({1, 2, 3, 4}) +
+                           "\n  Index: Recreating message index files ... " + progressCounters({1, 2, 3, 4}) +
                            "\n\n  Index: 4 messages indexed\n\n");
     std::string log = system.dir.readFile("config/orvex.log");
     EXPECT_EQ(log.substr(0, log.find("+ ORVE 12 Dec 16:00:00 end")),
