@@ -5,7 +5,6 @@
 
 #include "config/config_record.h"
 #include "foundation/bytes.h"
-#include "foundation/dates.h"
 #include "foundation/errors.h"
 #include "foundation/format.h"
 #include "foundation/log.h"
@@ -35,22 +34,10 @@ bool isZoneDirectoryName(const std::string& name, const std::string& outboundNam
 
 std::vector<std::uint8_t> attachMessageBytes(const FidoAddress& own, const FidoAddress& destination,
                                              const std::string& path, const NodeRecord& node) {
-  StoredMessageHeader header;
-  setFieldText(header.fromUserName, attachSender);
-  setFieldText(header.toUserName, "Sysop");
-  setFieldText(header.subject, path);
-  setFieldText(header.dateTime, formatMessageDate(currentDate()));
-  header.destZone = destination.zone;
-  header.destNet = destination.net;
-  header.destNode = destination.node;
-  header.destPoint = destination.point;
-  header.origZone = own.zone;
-  header.origNet = own.net;
-  header.origNode = own.node;
-  header.origPoint = own.point;
-  header.attribute = attachAttributes;
-  if (node.status == nodeStatus::hold) header.attribute |= attr::hold;
-  if (node.status == nodeStatus::crash) header.attribute |= attr::crash;
+  std::uint16_t attribute = attachAttributes;
+  if (node.status == nodeStatus::hold) attribute |= attr::hold;
+  if (node.status == nodeStatus::crash) attribute |= attr::crash;
+  StoredMessageHeader header = outgoingHeader(attachSender, "Sysop", path, destination, own, attribute);
 
   std::vector<std::uint8_t> bytes = encodeStoredMessageHeader(header);
   std::string text = netmailKludges(severalZones(), destination, own);

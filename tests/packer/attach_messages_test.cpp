@@ -68,7 +68,7 @@ TEST(AttachMessages, TheMessageByteForByteWithItsFlagsAndFlavour) {
     build.node({.address = "2:280/1", .status = c.status, .flags = c.nodeFlags}).write();
     system.writePacket("6A000001.PKT", mainAddress, hub);
     ASSERT_EQ(system.orvout().status, 0) << c.flagsLine;
-    EXPECT_EQ(system.dir.readBytes("netmail/1.MSG"),
+    EXPECT_EQ(system.dir.readBytes("netmail/1.msg"),
               expectedAttach(system.outbound("00000063.FR1"), hub, c.attribute, msgid(5) + pid + c.flagsLine))
         << c.flagsLine;
     EXPECT_EQ(system.outboundNames(), std::vector<std::string>{"00000063.FR1"});
@@ -83,10 +83,10 @@ TEST(AttachMessages, PointsAndOtherZonesGetTheirControlLines) {
   system.writePacket("6A000001.PKT", mainAddress, {2, 280, 1, 7});
   system.writePacket("6A000002.PKT", mainAddress, {1, 234, 5, 0});
   ASSERT_EQ(system.orvout().status, 0);
-  EXPECT_EQ(system.dir.readBytes("netmail/1.MSG"),
+  EXPECT_EQ(system.dir.readBytes("netmail/1.msg"),
             expectedAttach(system.outbound("00063FF9.FR1"), {2, 280, 1, 7}, 0x0191,
                            msgid(0) + "\x01TOPT 7\r" + pid + "\x01" "FLAGS KFS\r"));
-  EXPECT_EQ(system.dir.readBytes("netmail/2.MSG"),
+  EXPECT_EQ(system.dir.readBytes("netmail/2.msg"),
             expectedAttach(system.outbound("12E5F000.FR1"), {1, 234, 5, 0}, 0x0191,
                            "\x01INTL 1:234/5 2:280/100\r" + msgid(1) + pid + "\x01" "FLAGS KFS\r"));
 }
@@ -96,15 +96,15 @@ TEST(AttachMessages, ABundleStaysPendingWhileItsMessageWaits) {
   auto first = system.writePacket("6A000001.PKT", mainAddress, hub);
   auto second = system.writePacket("6A000002.PKT", mainAddress, hub);
   ASSERT_EQ(system.orvout().status, 0);
-  auto message = system.dir.readBytes("netmail/1.MSG");
-  EXPECT_FALSE(system.dir.exists("netmail/2.MSG"));
+  auto message = system.dir.readBytes("netmail/1.msg");
+  EXPECT_FALSE(system.dir.exists("netmail/2.msg"));
   EXPECT_EQ(system.outboundBytes("00000063.FR1"), concat({first, second}));
 
   // A later run reads the message back and adds to the same bundle.
   auto third = system.writePacket("6A000003.PKT", mainAddress, hub);
   ASSERT_EQ(system.orvout().status, 0);
   EXPECT_EQ(findFiles(system.dir.file("netmail/*.MSG")).size(), 1u);
-  EXPECT_EQ(system.dir.readBytes("netmail/1.MSG"), message);
+  EXPECT_EQ(system.dir.readBytes("netmail/1.msg"), message);
   EXPECT_EQ(system.outboundBytes("00000063.FR1"), concat({first, second, third}));
 
   // Once the mailer has sent it and killed the message, a new bundle begins.
@@ -113,7 +113,7 @@ TEST(AttachMessages, ABundleStaysPendingWhileItsMessageWaits) {
   system.writePacket("6A000004.PKT", mainAddress, hub);
   ASSERT_EQ(system.orvout().status, 0);
   EXPECT_EQ(system.outboundNames(), std::vector<std::string>{"00000063.FR2"});
-  EXPECT_EQ(system.dir.readBytes("netmail/1.MSG"),
+  EXPECT_EQ(system.dir.readBytes("netmail/1.msg"),
             expectedAttach(system.outbound("00000063.FR2"), hub, 0x0191, msgid(1) + pid + "\x01" "FLAGS KFS\r"));
 }
 
@@ -132,7 +132,7 @@ TEST(AttachMessages, APendingBundleOfAPointInAnotherZoneIsFoundByItsControlLines
   system.writePacket("6A000001.PKT", mainAddress, {1, 234, 5, 3});
   ASSERT_EQ(system.orvout().status, 0);
   EXPECT_EQ(system.archiverCalls().find(attach.subject + "|"), 6u) << system.archiverCalls();  // after "-a|-b|"
-  EXPECT_FALSE(system.dir.exists("netmail/2.MSG"));
+  EXPECT_FALSE(system.dir.exists("netmail/2.msg"));
 }
 
 TEST(AttachMessages, AttachesThatAreNotOursNeverNameTheBundle) {
@@ -165,7 +165,7 @@ TEST(AttachMessages, AttachesThatAreNotOursNeverNameTheBundle) {
     EXPECT_EQ(system.dir.readFile("elsewhere/00000063.FR1"), "precious") << c.title;
     EXPECT_EQ(system.dir.readFile("outbound/00000063.TU1"), "a bundle") << c.title;
     EXPECT_EQ(system.dir.readFile("outbound/00000063.ZIP"), "an archive") << c.title;
-    EXPECT_TRUE(system.dir.exists("netmail/2.MSG")) << c.title;  // a new bundle, attached anew
+    EXPECT_TRUE(system.dir.exists("netmail/2.msg")) << c.title;  // a new bundle, attached anew
   }
 }
 
@@ -176,9 +176,9 @@ TEST(AttachMessages, APacketSentAsItIsIsNeverPending) {
   system.writePacket("6A000001.PKT", mainAddress, hub);
   system.writePacket("6A000002.PKT", mainAddress, hub);
   ASSERT_EQ(system.orvout().status, 0);
-  EXPECT_EQ(system.dir.readBytes("netmail/1.MSG"),
+  EXPECT_EQ(system.dir.readBytes("netmail/1.msg"),
             expectedAttach(system.outbound("6A000001.PKT"), hub, 0x0191, msgid(0) + pid + "\x01" "FLAGS KFS\r"));
-  EXPECT_EQ(system.dir.readBytes("netmail/2.MSG"),
+  EXPECT_EQ(system.dir.readBytes("netmail/2.msg"),
             expectedAttach(system.outbound("6A000002.PKT"), hub, 0x0191, msgid(1) + pid + "\x01" "FLAGS KFS\r"));
   EXPECT_EQ(system.outboundNames(), (std::vector<std::string>{"6A000001.PKT", "6A000002.PKT"}));
   EXPECT_EQ(system.archiverCalls(), "");
@@ -200,7 +200,7 @@ TEST(AttachMessages, APathTooLongForASubjectLeavesThePacket) {
             std::string::npos)
       << run.out;
   EXPECT_TRUE(system.dir.exists(deep + "/6A000001.PKT"));
-  EXPECT_FALSE(system.dir.exists("netmail/1.MSG"));
+  EXPECT_FALSE(system.dir.exists("netmail/1.msg"));
   EXPECT_EQ(system.archiverCalls(), "");
 }
 
