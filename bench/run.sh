@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Times orvtools INDEX, PACK, LINK and SORT on a large generated message base against copying
-# the same files with cp on the same disk in the same run, and reports the peak memory of each;
-# then PACK /R on 10,000 net mail files against a small program making the same renames.
+# Times orvtools INDEX, PACK, LINK, SORT, KILL, MOVE and RECOVER on a large generated message
+# base against copying the files each rewrites with cp on the same disk in the same run, and
+# reports the peak memory of each; then PACK /R on 10,000 net mail files against a small
+# program making the same renames.
 #   bench/run.sh [ROUNDS]
 # Not part of `make test`. Builds Release in build/bench.
 set -euo pipefail
@@ -16,6 +17,8 @@ cmake --build "$BUILD" -j2 --target orvtools make_sample_base make_bench_base ma
 WORK=$(mktemp -d "$BUILD/run.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 export ORVEX=$WORK/config/
+# The sample system's configuration and echo areas (KILL, MOVE and RECOVER read the areas).
+"$BUILD/make_sample_system" "$WORK" >/dev/null
 "$BUILD/make_sample_base" "$WORK/config" >/dev/null
 BASE=$WORK/msgbase
 SMALL=$WORK/small
@@ -75,8 +78,16 @@ copySortFiles() {
   cp "$BASE/MSGHDR.BBS" "$SCRATCH/MSGHDR.2"
 }
 
+# KILL in copy mode writes the headers and the index files anew and syncs them before its swap,
+# and MOVE rewrites headers in place and is followed by INDEX: both against copyIndexFiles.
+# RECOVER writes records of the same four files in place and syncs nothing.
+copyRecordFiles() { for f in "${indexFiles[@]}"; do cp "$BASE/$f" "$SCRATCH/"; done; }
+# Messages of the two years of the base posted before mid-1995 are older than this.
+killDays=$(( ( $(date +%s) - $(date -d 1995-01-01 +%s) ) / 86400 ))
+busyBoard=1  # about a sixtieth of the base, a fifth of it deleted
+
 declare -A seconds
-for what in index copyIndex pack copyPack link copyLink sort copySort; do seconds[$what]=""; done
+for what in index copyIndex pack copyPack link copyLink sort copySort kill move recover copyRecords; do seconds[$what]=""; done
 for ((round = 1; round <= ROUNDS; round++)); do
   seconds[index]+="$(PREPARE=staleIndex timed "$BUILD/orvtools" INDEX)"$'\n'
   seconds[copyIndex]+="$(timed copyIndexFiles)"$'\n'
@@ -86,6 +97,10 @@ for ((round = 1; round <= ROUNDS; round++)); do
   seconds[copyLink]+="$(timed copyLinkFiles)"$'\n'
   seconds[sort]+="$(timed "$BUILD/orvtools" SORT)"$'\n'
   seconds[copySort]+="$(timed copySortFiles)"$'\n'
+  seconds[kill]+="$(timed "$BUILD/orvtools" KILL /D$killDays)"$'\n'
+  seconds[move]+="$(timed "$BUILD/orvtools" MOVE /S$busyBoard /D61)"$'\n'
+  seconds[recover]+="$(timed "$BUILD/orvtools" RECOVER /U /B$busyBoard)"$'\n'
+  seconds[copyRecords]+="$(timed copyRecordFiles)"$'\n'
 done
 
 peakKb() {  # peak resident memory of a command, in kB
@@ -100,6 +115,13 @@ restore
 linkPeak=$(peakKb "$BUILD/orvtools" LINK)
 restore
 sortPeak=$(peakKb "$BUILD/orvtools" SORT)
+restore
+killPeak=$(peakKb "$BUILD/orvtools" KILL /D$killDays)
+restore
+movePeak=$(peakKb "$BUILD/orvtools" MOVE /S$busyBoard /D61)
+restore
+recoverPeak=$(peakKb "$BUILD/orvtools" RECOVER /U /B$busyBoard)
+restore
 rm -rf "$BASE"; cp -a "$SMALL" "$BASE"
 smallPackPeak=$(peakKb "$BUILD/orvtools" PACK)
 rm -rf "$BASE"; cp -a "$SMALL" "$BASE"
@@ -117,6 +139,10 @@ printf '%-8s %10.3f %10.3f %7.2f %11s kB\n' PACK "$(m pack)" "$(m copyPack)" "$(
 printf '%-8s %10.3f %10.3f %7.2f %11s kB\n' LINK "$(m link)" "$(m copyLink)" "$(echo "$(m link) / $(m copyLink)" | bc -l)" "$linkPeak"
 printf '%-8s %10.3f %10.3f %7.2f %11s kB\n' SORT "$(m sort)" "$(m copySort)" "$(echo "$(m sort) / $(m copySort)" | bc -l)" "$sortPeak"
 echo "Ten-message demo base, peak memory: PACK $smallPackPeak kB, LINK $smallLinkPeak kB, SORT $smallSortPeak kB"
+printf '%-8s %10.3f %10.3f %7.2f %11s kB\n' KILL "$(m kill)" "$(m copyIndex)" "$(echo "$(m kill) / $(m copyIndex)" | bc -l)" "$killPeak"
+printf '%-8s %10.3f %10.3f %7.2f %11s kB\n' MOVE "$(m move)" "$(m copyIndex)" "$(echo "$(m move) / $(m copyIndex)" | bc -l)" "$movePeak"
+printf '%-8s %10.3f %10.3f %7.2f %11s kB\n' RECOVER "$(m recover)" "$(m copyRecords)" "$(echo "$(m recover) / $(m copyRecords)" | bc -l)" "$recoverPeak"
+echo "KILL /D$killDays kills what was posted before 1995; MOVE and RECOVER work on board $busyBoard"
 
 # PACK /R: the demo base and 10,000 net mail files numbered 8, 11, 14 ..., every one of which
 # is renamed. The renumbering is PACK /R less PACK of the same base, against a perl loop that

@@ -4,9 +4,11 @@
 #include "msgbase/record_stream.h"
 
 namespace orv {
-namespace {
+MessageIndexEntry indexEntryFor(const MessageHeader& header) {
+  return {header.isDeleted() ? MessageIndexEntry::deletedNumber : static_cast<std::int16_t>(header.msgNum), header.board};
+}
 
-ToIndexEntry toIndexFor(const MessageHeader& header) {
+ToIndexEntry toIndexEntryFor(const MessageHeader& header) {
   ToIndexEntry entry;
   if (header.isDeleted()) {
     entry.whoTo.setText(ToIndexEntry::deletedText);
@@ -20,8 +22,6 @@ ToIndexEntry toIndexFor(const MessageHeader& header) {
   }
   return entry;
 }
-
-}  // namespace
 
 unsigned buildIndexFiles(const std::string& headerPath, BaseSwap& swap,
                          const std::function<void(const MessageHeader&)>& eachHeader) {
@@ -47,10 +47,8 @@ unsigned buildIndexFiles(const std::string& headerPath, BaseSwap& swap,
       }
       if (header.msgNum < counters.lowMsg) counters.lowMsg = header.msgNum;
       if (header.msgNum > counters.highMsg) counters.highMsg = header.msgNum;
-      indexOutput.writeRecord(MessageIndexEntry{
-          header.isDeleted() ? MessageIndexEntry::deletedNumber : static_cast<std::int16_t>(header.msgNum),
-          header.board});
-      toIndexOutput.writeRecord(toIndexFor(header));
+      indexOutput.writeRecord(indexEntryFor(header));
+      toIndexOutput.writeRecord(toIndexEntryFor(header));
       if (eachHeader) eachHeader(header);
       ++count;
     }

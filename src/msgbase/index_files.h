@@ -10,6 +10,11 @@
 
 namespace orv {
 
+// The MSGIDX.BBS entry of a header: its number, or -1 when it is deleted, and its board.
+MessageIndexEntry indexEntryFor(const MessageHeader& header);
+// The MSGTOIDX.BBS entry of a header: "* Deleted *", "* Received *" or its addressee.
+ToIndexEntry toIndexEntryFor(const MessageHeader& header);
+
 // Reads the headers of `headerPath` and writes the three index files as work files of the
 // swap; `eachHeader` is called after each header (for progress counters). Returns the count of
 // headers indexed.

@@ -211,7 +211,8 @@ void syncMessageBase(MessageBase& base) {
 }
 
 int messageAgeDays(const MessageHeader& header) {
-  return daysBetween(currentDate(), dateFromHudson(header.postDate.text(), header.postTime.text()));
+  int days = daysBetween(currentDate(), dateFromHudson(header.postDate.text(), header.postTime.text()));
+  return days < 0 ? 0 : days;
 }
 
 }  // namespace orv

@@ -86,7 +86,8 @@ AppendedMessage appendMessage(MessageBase& base, std::string text, const Message
 // caller may remove the message's source once it returns.
 void syncMessageBase(MessageBase& base);
 
-// Whole days between the posting time of the header and now, cut toward zero.
+// Whole days between the posting time of the header and now, cut toward zero; a message dated
+// in the future (a sender's clock set wrong) is 0 days old, never old enough to purge.
 int messageAgeDays(const MessageHeader& header);
 
 }  // namespace orv

@@ -17,6 +17,18 @@ std::string typedSwitchValue(const std::string& typedArgument) {
   return typedArgument.size() > 2 ? trimmed(typedArgument.substr(2)) : std::string();
 }
 
+std::uint16_t decimalSwitchValue(const std::string& value) {
+  std::size_t at = 0;
+  while (at < value.size() && isWhite(value[at])) ++at;
+  bool negative = at < value.size() && value[at] == '-';
+  if (at < value.size() && (value[at] == '-' || value[at] == '+')) ++at;
+  std::uint16_t number = 0;
+  for (; at < value.size() && value[at] >= '0' && value[at] <= '9'; ++at) {
+    number = static_cast<std::uint16_t>(number * 10 + (value[at] - '0'));
+  }
+  return negative ? static_cast<std::uint16_t>(-number) : number;
+}
+
 }  // namespace orv
 
 namespace orv {

@@ -1,5 +1,6 @@
 #pragma once
 // The common parser of command switches: "/X" or "-X" with the value written behind the letter.
+#include <cstdint>
 #include <string>
 
 namespace orv {
@@ -10,6 +11,9 @@ char parseSwitch(const std::string& accepted, const std::string& argument, std::
 // The value of a switch as the user typed it, before the upper-casing: a path keeps its case, so
 // a new file gets the name typed and an existing one is still found whatever its case.
 std::string typedSwitchValue(const std::string& typedArgument);
+// A number given as a switch value, read as the usual decimal conversion does: an optional
+// sign and the leading digits, kept to 16 bits; a value that is not a number gives 0.
+std::uint16_t decimalSwitchValue(const std::string& value);
 
 }  // namespace orv
 

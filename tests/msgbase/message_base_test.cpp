@@ -306,11 +306,11 @@ TEST_F(MessageBaseTest, AgeInWholeDaysReadsTwoDigitYearsAroundThe1980Pivot) {
            {"12-11-25", "16:00", 1},
            {"12-11-25", "16:01", 0},
            {"12-12-25", "16:01", 0},  // a minute ahead cuts toward zero
-           {"12-13-25", "17:00", -1},
+           {"12-13-25", "17:00", 0},  // dated in the future: not old at all
            {"01-01-00", "00:00", 9477},
            {"03-07-93", "09:05", 11968},
            {"01-01-80", "00:00", 16782},
-           {"01-01-79", "00:00", -19377},
+           {"01-01-79", "00:00", 0},  // 2079
        }) {
     MessageHeader header;
     header.postDate.setText(c.date);

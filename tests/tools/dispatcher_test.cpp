@@ -95,24 +95,6 @@ TEST(Orvtools, ShortConfigurationIsFatal248) {
   EXPECT_EQ(system.dir.readFile("config/ORVEX.CF"), bytes.substr(0, bytes.size() - 1));
 }
 
-TEST(Orvtools, ACommandNotInThisBuildSaysSoAndEndsWithStatus1) {
-  SampleSystem system;
-  system.config.versionMinor = 5;
-  system.writeConfig();
-  auto before = system.dir.readFile("config/ORVEX.CF");
-  // A built command answers the unknown switch with its usage text instead; later work
-  // replaces the stubs one by one.
-  for (const char* word : {"IMPORT", "INDEX", "KILL", "LINK", "MOVE", "NOLINK", "NOTIFY", "PACK", "POST", "RECOVER",
-                           "SEND", "SORT", "STAT"}) {
-    RunResult run = system.orvtools({word, "/~"});
-    std::string notAvailable = std::string("The ") + word + " command is not available in this build.\n";
-    if (run.out.find("not available in this build") == std::string::npos) continue;
-    EXPECT_EQ(run.status, 1) << word;
-    EXPECT_EQ(run.out, "\n" + notAvailable) << word;
-    EXPECT_EQ(system.dir.readFile("config/ORVEX.CF"), before) << word;
-  }
-}
-
 // Fake commands that record how they were called.
 std::vector<std::string> calls;
 int fakeResult = 0;

@@ -2,7 +2,6 @@
 // PACK must find either the whole old base or the whole new one, never a mix, and no message
 // may be lost.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include "foundation/bytes.h"
@@ -10,7 +9,7 @@
 #include "msgbase/message_base.h"
 #include "platform/fault_injection.h"
 #include "platform/files.h"
-#include "support/crash_runs.h"
+#include "support/base_snapshots.h"
 #include "support/hudson_base.h"
 #include "support/sample_system.h"
 
@@ -54,18 +53,12 @@ class PackCrash : public ::testing::Test {
     original = snapshot();
   }
 
-  Files snapshot() const { return readBaseFiles(system, baseFiles); }
-  void restore(const Files& files) const { restoreBaseFiles(system, files); }
-
-  // Runs orvtools in a child that dies at the given change; true when it was killed.
+  Files snapshot() const { return snapshotBase(system, {std::begin(baseFiles), std::end(baseFiles)}); }
+  void restore(const Files& files) const { restoreBase(system, files); }
   bool runKilledAt(long changes, const std::vector<std::string>& args) const {
-    return runOrvtoolsKilledAt(system, changes, args) == KilledRun::killed;
+    return runOrvtoolsKilledAt(system, changes, args);
   }
-
-  static std::string pick(const Files& files, const char* name) {
-    auto it = files.find(name);
-    return it == files.end() ? "(missing)" : it->second;
-  }
+  static std::string pick(const Files& files, const char* name) { return pickFile(files, name); }
 
   // The files of the base, index files included, match one whole state: before the pack
   // (`indexedOriginal`, the old base as INDEX leaves it) or after it.

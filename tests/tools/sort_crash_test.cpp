@@ -7,7 +7,7 @@
 
 #include "platform/files.h"
 #include "support/hudson_base.h"
-#include "support/crash_runs.h"
+#include "support/base_snapshots.h"
 #include "support/sample_system.h"
 
 namespace orv {
@@ -47,8 +47,8 @@ class SortCrash : public ::testing::Test {
     original = snapshot();
   }
 
-  Files snapshot() const { return readBaseFiles(system, baseFiles); }
-  void restore(const Files& files) const { restoreBaseFiles(system, files); }
+  Files snapshot() const { return snapshotBase(system, {std::begin(baseFiles), std::end(baseFiles)}); }
+  void restore(const Files& files) const { restoreBase(system, files); }
 
   void expectNoOtherFiles() const {
     std::vector<std::string> left;
@@ -88,8 +88,7 @@ class SortCrash : public ::testing::Test {
       for (bool thenIndex : {true, false}) {
         SCOPED_TRACE(thenIndex ? "then INDEX" : "then SORT");
         restore(original);
-        KilledRun run = runOrvtoolsKilledAt(system, crashPoint, sortArgs);
-        killed = run == KilledRun::killed;
+        killed = runOrvtoolsKilledAt(system, crashPoint, sortArgs);
         if (!killed) break;
         if (thenIndex) {
           ASSERT_EQ(system.orvtools({"INDEX"}).status, 0);

@@ -1,0 +1,104 @@
+#include "tools/arcmail_purge.h"
+
+#include <array>
+#include <cctype>
+#include <filesystem>
+
+#include "foundation/bytes.h"
+#include "foundation/dates.h"
+#include "foundation/errors.h"
+#include "foundation/format.h"
+#include "foundation/log.h"
+#include "foundation/netmail_file.h"
+#include "foundation/startup.h"
+#include "foundation/text.h"
+#include "platform/console.h"
+#include "platform/files.h"
+
+namespace orv {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<fs::path> canonical(const std::string& path) {
+  if (path.empty()) return std::nullopt;
+  std::error_code error;
+  fs::path resolved = fs::weakly_canonical(fs::absolute(resolvePath(path), error), error);
+  if (error) return std::nullopt;
+  return resolved;
+}
+
+bool isZoneDirectoryOf(const std::string& name, const std::string& outboundName) {
+  if (name.size() != outboundName.size() + 4 || !equalsNoCase(name.substr(0, outboundName.size()), outboundName) ||
+      name[outboundName.size()] != '.') {
+    return false;
+  }
+  for (std::size_t i = outboundName.size() + 1; i < name.size(); ++i) {
+    if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
+  }
+  return true;
+}
+
+// The first component of `path` below `directory`, or nothing when it does not lie below it.
+std::optional<std::string> componentBelow(const fs::path& path, const fs::path& directory) {
+  auto [dirEnd, pathAt] = std::mismatch(directory.begin(), directory.end(), path.begin(), path.end());
+  if (dirEnd != directory.end() || pathAt == path.end()) return std::nullopt;
+  return pathAt->string();
+}
+
+// Why the message's attached file may not be deleted, or empty when it may.
+std::string refusal(const StoredMessageHeader& header, const std::string& attached) {
+  if ((header.attribute & attr::local) == 0 || (header.attribute & attr::fileAttached) == 0) {
+    return "it is not a file attach of this system";
+  }
+  if (!liesInOutbound(attached, fieldText(config().outboundPath))) {
+    return "its file " + attached + " is not in the outbound directory";
+  }
+  return {};
+}
+
+}  // namespace
+
+bool liesInOutbound(const std::string& path, const std::string& outbound) {
+  std::optional<fs::path> file = canonical(path);
+  std::optional<fs::path> box = canonical(outbound);
+  if (!file || !box) return false;
+  fs::path outboundDir = box->has_filename() ? *box : box->parent_path();
+  if (componentBelow(*file, outboundDir)) return true;
+  std::optional<std::string> top = componentBelow(*file, outboundDir.parent_path());
+  // Zone directories have files in them, they are not the files themselves.
+  return top && *file != outboundDir.parent_path() / *top && isZoneDirectoryOf(*top, outboundDir.filename().string());
+}
+
+void purgeOldArcmail(unsigned days) {
+  consoleOut(strprintf("  Killing ARCmail older than %u days ...\n", days));
+  bool deletedAny = false;
+  DateValue now = currentDate();
+  for (const DirEntry& entry : findFiles(joinPath(fieldText(config().netmailPath), "*.MSG"))) {
+    File file = File::open(entry.path, File::Mode::Read);
+    if (!file.isOpen()) fatalError(ErrorCode::openFailed, entry.path);
+    std::array<std::uint8_t, StoredMessageHeader::size> bytes{};
+    if (!file.readExact(bytes)) continue;
+    StoredMessageHeader header = decodeStoredMessageHeader(bytes);
+    if (!equalsNoCase(fieldText(header.fromUserName), "ARCmail") || !equalsNoCase(fieldText(header.toUserName), "Sysop")) {
+      continue;
+    }
+    int age = daysBetween(now, parseMessageDate(fieldText(header.dateTime)));
+    if (age <= 0 || static_cast<unsigned>(age) <= days) continue;
+    std::string attached = fieldText(header.subject);
+    std::string why = refusal(header, attached);
+    if (!why.empty()) {
+      logMessage(logNormal, "kept %s: %s", entry.name.c_str(), why.c_str());
+      continue;
+    }
+    file.close();
+    removeFile(entry.path);
+    removeFile(resolvePath(attached));
+    logMessage(logNormal, "deleted %s and f/a %s", entry.name.c_str(), attached.c_str());
+    deletedAny = true;
+  }
+  if (!deletedAny) logMessage(logNormal, "No ARCmail older than %u days found", days);
+  consoleOut("\n");
+}
+
+}  // namespace orv
