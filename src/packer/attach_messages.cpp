@@ -1,6 +1,5 @@
 #include "packer/attach_messages.h"
 
-#include <cctype>
 #include <cerrno>
 
 #include "config/config_record.h"
@@ -9,6 +8,7 @@
 #include "foundation/format.h"
 #include "foundation/log.h"
 #include "foundation/netmail_file.h"
+#include "foundation/outbound_paths.h"
 #include "foundation/startup.h"
 #include "foundation/text.h"
 #include "packer/bundle_names.h"
@@ -20,15 +20,6 @@ namespace {
 
 const char* const attachSender = "ARCmail";
 constexpr std::uint16_t attachAttributes = attr::privateMail | attr::fileAttached | attr::killSent | attr::local;
-
-bool isZoneDirectoryName(const std::string& name, const std::string& outboundName) {
-  if (name.size() != outboundName.size() + 4 || name.compare(0, outboundName.size(), outboundName) != 0 ||
-      name[outboundName.size()] != '.')
-    return false;
-  for (std::size_t i = outboundName.size() + 1; i < name.size(); ++i)
-    if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
-  return true;
-}
 
 }  // namespace
 
@@ -46,23 +37,6 @@ std::vector<std::uint8_t> attachMessageBytes(const FidoAddress& own, const FidoA
   bytes.insert(bytes.end(), text.begin(), text.end());
   bytes.push_back(0);
   return bytes;
-}
-
-bool liesInOutbound(const std::string& path, const std::string& outboundDir) {
-  std::optional<std::string> outbound = canonicalPath(outboundDir);
-  if (!outbound) return false;
-  // An existing file is followed through a symbolic link; a missing one is judged by its directory.
-  std::optional<std::string> file = canonicalPath(path);
-  if (!file) {
-    std::string name = fileNameOf(path);
-    std::optional<std::string> directory = canonicalPath(directoryOf(path).empty() ? "." : directoryOf(path));
-    if (!directory || name.empty() || name == "." || name == "..") return false;
-    file = joinPath(*directory, name);
-  }
-  std::string directory = directoryOf(*file);
-  if (directory == *outbound) return true;
-  return directoryOf(directory) == directoryOf(*outbound) &&
-         isZoneDirectoryName(fileNameOf(directory), fileNameOf(*outbound));
 }
 
 void AttachMessageOutbound::loadPendingBundles(const std::string& netmailDir) {

@@ -22,10 +22,6 @@ constexpr std::size_t longestAttachPath = 71;
 std::vector<std::uint8_t> attachMessageBytes(const FidoAddress& own, const FidoAddress& destination,
                                              const std::string& path, const NodeRecord& node);
 
-// True when the path, resolved, names a file directly inside the outbound directory or one of
-// its zone directories (outbound.001, ...).
-bool liesInOutbound(const std::string& path, const std::string& outboundDir);
-
 class AttachMessageOutbound : public MailerHandoff {
  public:
   explicit AttachMessageOutbound(std::string outboundDir) : outboundDir_(std::move(outboundDir)) {}

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <strings.h>
 
 #include "platform/fault_injection.h"
@@ -111,14 +110,6 @@ std::optional<std::uint64_t> fileSize(const std::string& path) {
   struct stat info {};
   if (stat(resolvePath(path).c_str(), &info) != 0) return std::nullopt;
   return static_cast<std::uint64_t>(info.st_size);
-}
-
-std::optional<std::string> canonicalPath(const std::string& path) {
-  char* resolved = realpath(resolvePath(path).c_str(), nullptr);
-  if (!resolved) return std::nullopt;
-  std::string result(resolved);
-  free(resolved);
-  return result;
 }
 
 bool removeFile(const std::string& path) {

@@ -21,9 +21,6 @@ std::string directoryOf(const std::string& path);
 std::string fileNameOf(const std::string& path);
 
 bool isRegularFile(const std::string& path);
-// The absolute path with every symbolic link, "." and ".." resolved (components found
-// whatever their case); nullopt when the path does not exist.
-std::optional<std::string> canonicalPath(const std::string& path);
 bool isDirectory(const std::string& path);
 // True when the file's mode has any write permission bit. A read-only mark is kept in these bits;
 // a trial open for writing cannot show it to root, who may write any file.
