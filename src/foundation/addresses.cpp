@@ -1,8 +1,8 @@
 #include "foundation/addresses.h"
 
+#include <charconv>
 #include <cstdio>
 
-#include "foundation/format.h"
 #include "foundation/startup.h"
 #include "foundation/text.h"
 
@@ -177,12 +177,34 @@ std::string zoneDomain(std::uint16_t zone) {
   return "";
 }
 
-std::string formatAddress(const FidoAddress& a) {
-  return strprintf("%u:%u/%u.%u", unsigned{a.zone}, unsigned{a.net}, unsigned{a.node}, unsigned{a.point});
+namespace {
+
+void appendNumber(std::string& text, std::uint16_t value) {
+  char digits[5];
+  text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
-std::string formatAddress3D(const FidoAddress& a) {
-  return strprintf("%u:%u/%u", unsigned{a.zone}, unsigned{a.net}, unsigned{a.node});
+// "zone:net/node" and, when asked, ".point"; built without printf because orvout logs an
+// address pair for every message it packs.
+std::string addressText(const FidoAddress& a, bool withPoint) {
+  std::string text;
+  text.reserve(23);
+  appendNumber(text, a.zone);
+  text += ':';
+  appendNumber(text, a.net);
+  text += '/';
+  appendNumber(text, a.node);
+  if (withPoint) {
+    text += '.';
+    appendNumber(text, a.point);
+  }
+  return text;
 }
+
+}  // namespace
+
+std::string formatAddress(const FidoAddress& a) { return addressText(a, true); }
+
+std::string formatAddress3D(const FidoAddress& a) { return addressText(a, false); }
 
 }  // namespace orv

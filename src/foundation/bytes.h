@@ -6,6 +6,7 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orv {
@@ -67,6 +68,11 @@ class ByteWriter {
   template <std::size_t N>
   void raw(const std::array<std::uint8_t, N>& in) {
     bytes_.insert(bytes_.end(), in.begin(), in.end());
+  }
+  // The bytes of a text as they stand.
+  void chars(std::string_view in) {
+    bytes_.insert(bytes_.end(), reinterpret_cast<const std::uint8_t*>(in.data()),
+                  reinterpret_cast<const std::uint8_t*>(in.data()) + in.size());
   }
   std::size_t size() const { return bytes_.size(); }
   std::vector<std::uint8_t>& bytes() { return bytes_; }

@@ -108,7 +108,7 @@ DateValue dateFromMoment(std::time_t moment) {
 
 DateValue currentDate() { return dateFromMoment(currentTime()); }
 
-DateValue parseMessageDate(std::string_view text) {
+DateValue parseMessageDateFields(std::string_view text) {
   DateValue date;
   Reader in(text);
   if (text.find('-') != std::string_view::npos) {
@@ -132,6 +132,11 @@ DateValue parseMessageDate(std::string_view text) {
     date.seconds = leadingNumber(in.upTo(' '));
     if (date.seconds > 59) date.seconds = 0;
   }
+  return date;
+}
+
+DateValue parseMessageDate(std::string_view text) {
+  DateValue date = parseMessageDateFields(text);
   computeMoment(date);
   return date;
 }
@@ -167,8 +172,22 @@ DateValue dateFromFileStamp(std::uint16_t dosDate, std::uint16_t dosTime) {
 }
 
 std::string formatMessageDate(const DateValue& date) {
-  return strprintf("%02d %s %02d  %02d:%02d:%02d", date.day % 100, monthName(date.month), date.year % 100,
-                   date.hours % 100, date.minutes % 100, date.seconds % 100);
+  if (date.day < 0 || date.year < 0 || date.hours < 0 || date.minutes < 0 || date.seconds < 0)
+    return strprintf("%02d %s %02d  %02d:%02d:%02d", date.day % 100, monthName(date.month), date.year % 100,
+                     date.hours % 100, date.minutes % 100, date.seconds % 100);
+  // The usual case without printf: orvout writes this text for every message it packs.
+  std::string text = "00 Jan 00  00:00:00";
+  auto put = [&text](std::size_t at, int value) {
+    text[at] = static_cast<char>('0' + value % 100 / 10);
+    text[at + 1] = static_cast<char>('0' + value % 10);
+  };
+  put(0, date.day);
+  text.replace(3, 3, monthName(date.month));
+  put(7, date.year);
+  put(11, date.hours);
+  put(14, date.minutes);
+  put(17, date.seconds);
+  return text;
 }
 
 int daysBetween(const DateValue& later, const DateValue& earlier) { return daysBetween(later, earlier.moment); }

@@ -38,6 +38,8 @@ DateValue currentDate();
 // Reads a message date text: "05 Dec 91  17:43:36", "Tue 10 Dec 91 17:43", "10-12-91 17:43".
 // Unreadable parts give 0 (January for an unknown month name); this never fails.
 DateValue parseMessageDate(std::string_view text);
+// The same without `moment` (left 0), for callers that only need the fields: no time zone lookup.
+DateValue parseMessageDateFields(std::string_view text);
 // Date "MM-DD-YY" and time "HH:MM" of a message base header; seconds 0.
 DateValue dateFromHudson(std::string_view date, std::string_view time);
 // The same fields without the moment (which costs a conversion of the local time).

@@ -6,16 +6,18 @@
 namespace orv {
 
 std::string vstrprintf(const char* format, va_list args) {
+  // Most texts are short: one formatting pass into a stack buffer, a second one only for a
+  // text that does not fit.
+  char shortText[256];
   va_list copy;
   va_copy(copy, args);
-  int length = std::vsnprintf(nullptr, 0, format, copy);
+  int length = std::vsnprintf(shortText, sizeof shortText, format, copy);
   va_end(copy);
-  std::string text;
-  if (length > 0) {
-    text.resize(static_cast<std::size_t>(length) + 1);
-    std::vsnprintf(text.data(), text.size(), format, args);
-    text.resize(static_cast<std::size_t>(length));
-  }
+  if (length <= 0) return std::string();
+  if (static_cast<std::size_t>(length) < sizeof shortText) return std::string(shortText, static_cast<std::size_t>(length));
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  std::vsnprintf(text.data(), text.size(), format, args);
+  text.resize(static_cast<std::size_t>(length));
   return text;
 }
 

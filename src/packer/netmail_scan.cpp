@@ -49,7 +49,7 @@ PackedMessage packedMessage(const StoredMessageHeader& header, const FidoAddress
 void markSent(File& file, StoredMessageHeader header) {
   header.attribute |= attr::sent;
   auto bytes = encodeStoredMessageHeader(header);
-  if (!file.seek(0) || !file.writeAll(bytes)) fatalError(ErrorCode::writeFailed, fileNameOf(file.path()));
+  if (!file.writeAllAt(0, bytes)) fatalError(ErrorCode::writeFailed, fileNameOf(file.path()));
 }
 
 }  // namespace
@@ -82,18 +82,21 @@ MessageRouting readMessageRouting(const StoredMessageHeader& header, std::string
 }
 
 void scanNetmail(const PackOptions& options, Router& router, PacketWriter& packets) {
-  for (const DirEntry& entry : findFiles(joinPath(fieldText(config().netmailPath), "*.MSG"))) {
+  // A message costs an open, a read, the packet write, the write of the Sent mark and a close:
+  // the listing and the open tell everything else about the file.
+  std::vector<std::uint8_t> bytes;
+  for (const FoundFile& entry : findFileNames(joinPath(fieldText(config().netmailPath), "*.MSG"))) {
     if (breakRequested()) {
       logMessage(logNormal, "%s", abortedByUserText);
       return;
     }
-    File file;
-    if (hasWritePermissionBits(entry.path)) file = File::open(entry.path, File::Mode::ReadWrite);
-    if (!file.isOpen()) {
+    // A read-only mark is kept in the permission bits, which root's open for writing ignores.
+    File file = File::open(entry.path, File::Mode::ReadWrite);
+    if (!file.isOpen() || !file.writableWhenOpened()) {
       logMessage(logNormal, "%s is LOCKed", entry.name.c_str());
       continue;
     }
-    std::vector<std::uint8_t> bytes(file.size().value_or(0));
+    bytes.resize(file.sizeWhenOpened());
     if (!file.readExact(bytes)) fatalError(ErrorCode::readFailed, entry.name);
     if (bytes.size() < StoredMessageHeader::size) {
       logMessage(logNormal, "%s is too short for a message, left alone", entry.name.c_str());
@@ -114,6 +117,8 @@ void scanNetmail(const PackOptions& options, Router& router, PacketWriter& packe
     logMessage(logNormal, "%s  via  %s", formatAddress(routing.destination).c_str(), formatAddress(*via).c_str());
     packets.openPacket(*via, routing.own);
     packets.writeMessage(packedMessage(header, routing.destination, std::string(text.substr(0, text.find('\0')))));
+    // The message is in its packet (written through to the file) before it is marked or
+    // deleted: a run killed in between packs it once more, it never loses it.
     // A Kill/Sent message that cannot be deleted is marked Sent, so it is never packed twice.
     if (!(header.attribute & attr::killSent) || !removeFile(entry.path)) markSent(file, header);
   }

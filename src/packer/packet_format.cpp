@@ -1,5 +1,7 @@
 #include "packer/packet_format.h"
 
+#include <algorithm>
+
 #include "foundation/bytes.h"
 #include "foundation/dates.h"
 
@@ -89,18 +91,15 @@ PacketHeader decodePacketHeader(std::span<const std::uint8_t> bytes) {
 static_assert(PacketHeader::size == 58);
 
 std::string normalisedMessageDate(const std::string& dateText) {
-  std::string date = formatMessageDate(parseMessageDate(dateText));
+  std::string date = formatMessageDate(parseMessageDateFields(dateText));
   date.resize(19, ' ');  // every number is taken modulo 100, so this only guards the width
   return date;
 }
 
 namespace {
 
-void putText(ByteWriter& out, const std::string& text, std::size_t longest) {
-  std::size_t length = text.find('\0');
-  if (length == std::string::npos) length = text.size();
-  if (length > longest) length = longest;
-  for (std::size_t i = 0; i < length; ++i) out.u8(static_cast<std::uint8_t>(text[i]));
+void putText(ByteWriter& out, std::string_view text, std::size_t longest) {
+  out.chars(text.substr(0, std::min(text.find('\0'), longest)));
   out.u8(0);
 }
 

@@ -96,11 +96,6 @@ bool isRegularFile(const std::string& path) {
   return stat(resolvePath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool hasWritePermissionBits(const std::string& path) {
-  struct stat info {};
-  return stat(resolvePath(path).c_str(), &info) == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
-}
-
 bool isDirectory(const std::string& path) {
   struct stat info {};
   return stat(resolvePath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -214,8 +209,10 @@ void pinFreeSpace(std::optional<std::uint64_t> bytes) { pinnedFreeSpace = bytes;
 std::uint64_t freeSpace(const std::string& directory) {
   if (pinnedFreeSpace) return *pinnedFreeSpace;
   struct statvfs info {};
-  std::string dir = directory.empty() ? "." : resolvePath(directory);
-  if (statvfs(dir.c_str(), &info) != 0) return 0;
+  // The directory as given first: the writer of packets asks before every message.
+  if (statvfs(directory.empty() ? "." : directory.c_str(), &info) != 0 &&
+      (directory.empty() || statvfs(resolvePath(directory).c_str(), &info) != 0))
+    return 0;
   return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
 }
 
@@ -246,9 +243,40 @@ std::vector<DirEntry> findFiles(const std::string& pathPattern) {
   return DirectoryListing(directoryOf(pathPattern)).files(fileNameOf(pathPattern));
 }
 
+std::vector<FoundFile> findFileNames(const std::string& pathPattern) {
+  std::string dir = directoryOf(pathPattern);
+  std::string pattern = fileNameOf(pathPattern);
+  std::string actualDir = dir.empty() ? "" : resolvePath(dir);
+  std::vector<std::string> names;
+  DIR* handle = opendir(actualDir.empty() ? "." : actualDir.c_str());
+  if (!handle) return {};
+  while (dirent* entry = readdir(handle)) {
+    if (!wildcardMatch(pattern, entry->d_name)) continue;
+    // The listing tells a regular file by itself; only links and unknown kinds need a stat.
+    if (entry->d_type != DT_REG) {
+      struct stat info {};
+      if ((entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) ||
+          stat(joinPath(actualDir, entry->d_name).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        continue;
+    }
+    names.emplace_back(entry->d_name);
+  }
+  closedir(handle);
+  std::sort(names.begin(), names.end());
+  std::vector<FoundFile> result;
+  result.reserve(names.size());
+  for (std::string& name : names) {
+    std::string path = joinPath(actualDir, name);
+    result.push_back({std::move(name), std::move(path)});
+  }
+  return result;
+}
+
 File::~File() { close(); }
 
-File::File(File&& other) noexcept : fd_(other.fd_), error_(other.error_), path_(std::move(other.path_)) {
+File::File(File&& other) noexcept
+    : fd_(other.fd_), error_(other.error_), path_(std::move(other.path_)), sizeWhenOpened_(other.sizeWhenOpened_),
+      writableWhenOpened_(other.writableWhenOpened_) {
   other.fd_ = -1;
 }
 
@@ -258,6 +286,8 @@ File& File::operator=(File&& other) noexcept {
     fd_ = other.fd_;
     error_ = other.error_;
     path_ = std::move(other.path_);
+    sizeWhenOpened_ = other.sizeWhenOpened_;
+    writableWhenOpened_ = other.writableWhenOpened_;
     other.fd_ = -1;
   }
   return *this;
@@ -265,7 +295,6 @@ File& File::operator=(File&& other) noexcept {
 
 File File::open(const std::string& path, Mode mode) {
   File file;
-  file.path_ = resolvePath(path);
   int flags = O_CLOEXEC;
   switch (mode) {
     case Mode::Read: flags |= O_RDONLY; break;
@@ -279,23 +308,39 @@ File File::open(const std::string& path, Mode mode) {
     file.error_ = ENOENT;
     return file;
   }
-  if (mode != Mode::Read && fileFaultArmed(FileFault::openForWriting, file.path_)) {
-    file.error_ = EACCES;
-    return file;
-  }
+  // An existing file is tried under the name as given, which is what resolving finds first
+  // anyway; a name that may create a file is resolved first, so it never adds a second case.
+  bool asGiven = (mode == Mode::Read || mode == Mode::ReadWrite) && path.find("//") == std::string::npos;
+  auto openAs = [&](std::string name) {
+    file.path_ = std::move(name);
+    if (mode != Mode::Read && fileFaultArmed(FileFault::openForWriting, file.path_)) {
+      errno = EACCES;
+      return;
+    }
+    do {
+      file.fd_ = ::open(file.path_.c_str(), flags, 0666);
+    } while (file.fd_ < 0 && errno == EINTR);
+  };
   if (mode != Mode::Read && mode != Mode::ReadWrite) noteFileChange();
-  do {
-    file.fd_ = ::open(file.path_.c_str(), flags, 0666);
-  } while (file.fd_ < 0 && errno == EINTR);
+  openAs(asGiven ? path : resolvePath(path));
+  if (file.fd_ < 0 && errno == ENOENT && asGiven) {
+    std::string resolved = resolvePath(path);
+    if (resolved != path) openAs(std::move(resolved));
+  }
   if (file.fd_ < 0) {
     file.error_ = errno;
-  } else {
-    struct stat info {};
-    if (fstat(file.fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
+    return file;
+  }
+  struct stat info {};
+  if (fstat(file.fd_, &info) == 0) {
+    if (S_ISDIR(info.st_mode)) {
       ::close(file.fd_);
       file.fd_ = -1;
       file.error_ = EISDIR;
+      return file;
     }
+    file.sizeWhenOpened_ = static_cast<std::uint64_t>(info.st_size);
+    file.writableWhenOpened_ = (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
   }
   return file;
 }
@@ -321,7 +366,13 @@ bool File::readExact(void* buffer, std::size_t size) {
   return read(buffer, size) == static_cast<long>(size);
 }
 
-bool File::writeAll(const void* buffer, std::size_t size) {
+bool File::writeAll(const void* buffer, std::size_t size) { return writeBytes(buffer, size, std::nullopt); }
+
+bool File::writeAllAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+  return writeBytes(bytes.data(), bytes.size(), offset);
+}
+
+bool File::writeBytes(const void* buffer, std::size_t size, std::optional<std::uint64_t> offset) {
   if (fd_ < 0) return false;
   if (fileFaultArmed(FileFault::write, path_)) {
     error_ = EIO;
@@ -331,7 +382,8 @@ bool File::writeAll(const void* buffer, std::size_t size) {
   const auto* bytes = static_cast<const std::uint8_t*>(buffer);
   while (total < size) {
     noteFileChange();
-    ssize_t put = ::write(fd_, bytes + total, size - total);
+    ssize_t put = offset ? ::pwrite(fd_, bytes + total, size - total, static_cast<off_t>(*offset + total))
+                         : ::write(fd_, bytes + total, size - total);
     if (put < 0) {
       if (errno == EINTR) continue;
       error_ = errno;

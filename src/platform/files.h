@@ -22,9 +22,6 @@ std::string fileNameOf(const std::string& path);
 
 bool isRegularFile(const std::string& path);
 bool isDirectory(const std::string& path);
-// True when the file's mode has any write permission bit. A read-only mark is kept in these bits;
-// a trial open for writing cannot show it to root, who may write any file.
-bool hasWritePermissionBits(const std::string& path);
 std::optional<std::uint64_t> fileSize(const std::string& path);
 bool removeFile(const std::string& path);
 // A rename never replaces an existing file; false when the target exists or on failure.
@@ -71,6 +68,14 @@ struct DirEntry {
 // Regular files matching "dir/PATTERN" (the pattern may be a plain name), sorted by name.
 std::vector<DirEntry> findFiles(const std::string& pathPattern);
 
+struct FoundFile {
+  std::string name;  // as stored on disk
+  std::string path;  // directory joined with the name
+};
+// The same names without their size and time: for a large directory whose files are opened
+// anyway, it spares a stat per file.
+std::vector<FoundFile> findFileNames(const std::string& pathPattern);
+
 class File {
  public:
   enum class Mode {
@@ -90,6 +95,7 @@ class File {
   File& operator=(const File&) = delete;
 
   // Opens the path (resolved case-insensitively); check isOpen(). errorNumber() tells why not.
+  // An existing file named exactly as given costs no case lookup.
   static File open(const std::string& path, Mode mode);
 
   bool isOpen() const { return fd_ >= 0; }
@@ -106,9 +112,16 @@ class File {
   bool writeAll(const void* buffer, std::size_t size);
   bool writeAll(std::span<const std::uint8_t> bytes) { return writeAll(bytes.data(), bytes.size()); }
   bool writeAll(const std::string& text) { return writeAll(text.data(), text.size()); }
+  // Writes every byte at the offset, leaving the position where it was.
+  bool writeAllAt(std::uint64_t offset, std::span<const std::uint8_t> bytes);
   bool seek(std::uint64_t offset);
   std::optional<std::uint64_t> position() const;
   std::optional<std::uint64_t> size() const;
+  // What the file was when it was opened, without asking again: its size, and whether its mode
+  // has any write permission bit. A read-only mark is kept in these bits; opening for writing
+  // cannot show it to root, who may write any file.
+  std::uint64_t sizeWhenOpened() const { return sizeWhenOpened_; }
+  bool writableWhenOpened() const { return writableWhenOpened_; }
   bool truncate(std::uint64_t size);
   bool sync();
   // The identity of the open file (which may no longer have its name).
@@ -131,9 +144,14 @@ class File {
   void takeOwnerOf(const std::string& path);
 
  private:
+  // Writes at the position, or at the offset without moving the position.
+  bool writeBytes(const void* buffer, std::size_t size, std::optional<std::uint64_t> offset);
+
   int fd_ = -1;
   int error_ = 0;
   std::string path_;
+  std::uint64_t sizeWhenOpened_ = 0;
+  bool writableWhenOpened_ = false;
 };
 
 // Removes whatever a stale file of that name left (a symbolic link itself, not its target) and

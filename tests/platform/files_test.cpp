@@ -107,6 +107,30 @@ TEST(FindFiles, ListsRegularFilesMatchingWhateverTheirCase) {
   EXPECT_TRUE(findFiles(dir.file("missing/*.MSG")).empty());
 }
 
+// The names-only listing tells files from the directory entries' kinds; a symbolic link still
+// counts by what it points to, as in findFiles.
+TEST(FindFiles, NamesOnlyListTheSameFilesAsTheFullListing) {
+  TempDir dir;
+  dir.makeDirectory("NetMail/7.MSG");
+  dir.writeFile("NetMail/12.msg", "x");
+  dir.writeFile("NetMail/1.MSG", "yy");
+  dir.writeFile("NetMail/notes.txt", "z");
+  ASSERT_EQ(symlink("12.msg", dir.file("NetMail/3.MSG").c_str()), 0);   // to a file: listed
+  ASSERT_EQ(symlink("7.MSG", dir.file("NetMail/4.MSG").c_str()), 0);    // to a directory: not
+  ASSERT_EQ(symlink("gone", dir.file("NetMail/5.MSG").c_str()), 0);     // dangling: not
+  auto full = findFiles(dir.file("netmail/*.MSG"));
+  auto names = findFileNames(dir.file("netmail/*.MSG"));
+  ASSERT_EQ(names.size(), 3u);
+  ASSERT_EQ(full.size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(names[i].name, full[i].name);
+    EXPECT_EQ(names[i].path, full[i].path);
+  }
+  EXPECT_EQ(names[1].name, "12.msg");
+  EXPECT_EQ(names[2].name, "3.MSG");
+  EXPECT_TRUE(findFileNames(dir.file("missing/*.MSG")).empty());
+}
+
 TEST(RenameNoReplace, NeverReplacesAnExistingFile) {
   TempDir dir;
   dir.writeFile("MSGHDR.BBS", "new");
