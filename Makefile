@@ -1,7 +1,7 @@
 # The two commands of the README: `make demo` and `make test`. Both install what a fresh
 # Debian machine lacks, configure and build.
 JOBS ?= $(shell nproc)
-DEBIAN_PACKAGES := cmake g++ make libgtest-dev libgmock-dev libncurses-dev zip unzip tmux crashmail
+DEBIAN_PACKAGES := cmake g++ make libgtest-dev libgmock-dev libncurses-dev zip unzip tmux crashmail binkd
 RELEASE_DIR := build/release
 ASAN_DIR := build/asan
 

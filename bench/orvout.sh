@@ -55,13 +55,14 @@ for ((round = 1; round <= ROUNDS; round++)); do
 done
 restore pristine
 "$BUILD/orvout" >/dev/null 2>&1
-packets=$(ls "$WORK/outbound" | wc -l)
+packets=$(ls "$WORK/outbound"/*.PKT | wc -l)
+flows=$(ls "$WORK/outbound"/*.?LO | wc -l)
 left=$(ls "$WORK/netmail" | wc -l)
 restore pristine
 peak=$(/usr/bin/time -f '%M' "$BUILD/orvout" 2>&1 >/dev/null | tail -1)
 
 m() { printf '%s' "${seconds[$1]}" | median; }
-echo "10000 messages, 1000 destinations, 32 routes: $packets packets, $left messages left; median of $ROUNDS rounds"
+echo "10000 messages, 1000 destinations, 32 routes: $packets packets in $flows flow files, $left messages left; median of $ROUNDS rounds"
 printf '%-10s %10s %7s\n' program seconds "x cat"
 for what in orvout cat crashmail; do
   [ -n "${seconds[$what]}" ] || continue

@@ -3,16 +3,20 @@
 // ROOT gets config/ORVEX.CF (main address 2:280/100, 32 pack routes: route i sends net i+1 of
 // zone 2 via 2:(1001+i)/1) and netmail/ with MESSAGES (10000) *.MSG files addressed round the
 // DESTINATIONS (1000) nodes 2:1/1 .. 2:32/32, each with its kludges and a few lines of text.
+// The 32 via systems are nodes in ORVEX.ND that take their packets uncompressed, so orvout hands
+// each packet to the mailer in a flow file, as crashmail leaves its packets in its outbound.
 // It also writes ROOT/crashmail.prefs, the same routing for crashmail's SCAN of that directory.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "foundation/bytes.h"
 #include "foundation/format.h"
 #include "foundation/netmail_file.h"
 #include "platform/files.h"
 #include "support/sample_config.h"
+#include "support/system_builder.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -30,8 +34,11 @@ int main(int argc, char** argv) {
       "OUTBOUND \"%s/cmout\"\nTEMPDIR \"%s/cmtmp\"\nCREATEPKTDIR \"%s/cmtmp\"\nPACKETDIR \"%s/cmout\"\n"
       "AKA 2:280/100.0\nDOMAIN \"FidoNet\"\n",
       root.c_str(), root.c_str(), root.c_str(), root.c_str(), root.c_str(), root.c_str(), root.c_str(), root.c_str());
+  std::vector<orv::NodeRecord> nodes;
   for (unsigned i = 0; i < 32; ++i) {
     auto& route = config.packRoutes[i];
+    nodes.push_back(orv::SystemBuilder::makeNodeRecord(
+        {.address = orv::strprintf("2:%u/1", 1001 + i), .packer = orv::noCompression}));
     route.via = orv::FidoAddress{2, static_cast<std::uint16_t>(1001 + i), 1, 0};
     route.routed[0] = orv::RoutePattern{2, static_cast<std::uint16_t>(i + 1), 0, 0, 0x06};
     prefs += orv::strprintf("NODE 2:%u/1.0 \"\" \"\" PACKNETMAIL\n", 1001 + i);
@@ -40,6 +47,8 @@ int main(int argc, char** argv) {
     prefs += orv::strprintf("ROUTE \"2:%u/*.*\" \"2:%u/1.0\" 2:280/100.0\n", i + 1, 1001 + i);
   prefs += orv::strprintf("NETMAIL \"NETMAIL\" 2:280/100.0 MSG \"%s/netmail\"\n", root.c_str());
   if (!orv::writeSampleConfig(root, config)) return 1;
+  auto nodeFile = orv::encodeNodeRecords(nodes);
+  if (orv::replaceFileAtomically(root + "/config/ORVEX.ND", nodeFile) != orv::ReplaceResult::Ok) return 1;
   std::FILE* out = std::fopen((root + "/crashmail.prefs").c_str(), "w");
   if (!out) return 1;
   std::fputs(prefs.c_str(), out);

@@ -1,6 +1,8 @@
 // Adds outgoing net mail to the demo's sample system and readies ORVEX.CF for orvout:
 //   make_sample_netmail ROOT
-// The bad-message board is set and one pack route sends zone 1 via 2:280/1. The messages:
+// The bad-message board is set, one pack route sends zone 1 via 2:280/1, and the first
+// compression program becomes Debian's zip ("zip -j -m": no paths, move the packet into the
+// bundle). The messages:
 // to the hub 2:280/1, to its point 2:280/1.7, to 1:100/5 (by the route), to 2:250/10 (no
 // route: it waits for a command line that names it), a Crash message (packed only with /C)
 // and a file attach (never packed: the mailer sends it).
@@ -37,6 +39,7 @@ int main(int argc, char** argv) {
   config.badBoard = 1;
   config.packRoutes[0].via = orv::FidoAddress{2, 280, 1, 0};
   config.packRoutes[0].routed[0] = orv::RoutePattern{1, 0, 0, 0, 0x07};
+  orv::setFieldText(config.packers[0], "zip -j -m");
   build.write();
 
   const Sample samples[] = {

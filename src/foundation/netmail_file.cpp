@@ -4,6 +4,7 @@
 
 #include "foundation/addresses.h"
 #include "foundation/bytes.h"
+#include "foundation/dates.h"
 #include "foundation/format.h"
 #include "foundation/msgid_serials.h"
 #include "foundation/startup.h"
@@ -31,6 +32,26 @@ StoredMessageHeader decodeStoredMessageHeader(std::span<const std::uint8_t> byte
   h.attribute = in.u16();
   h.nextReply = in.u16();
   return h;
+}
+
+StoredMessageHeader outgoingHeader(const std::string& from, const std::string& to, const std::string& subject,
+                                   const FidoAddress& destination, const FidoAddress& origin,
+                                   std::uint16_t attribute) {
+  StoredMessageHeader header;
+  setFieldText(header.fromUserName, from);
+  setFieldText(header.toUserName, to);
+  setFieldText(header.subject, subject);
+  setFieldText(header.dateTime, formatMessageDate(currentDate()));
+  header.destZone = destination.zone;
+  header.destNet = destination.net;
+  header.destNode = destination.node;
+  header.destPoint = destination.point;
+  header.origZone = origin.zone;
+  header.origNet = origin.net;
+  header.origNode = origin.node;
+  header.origPoint = origin.point;
+  header.attribute = attribute;
+  return header;
 }
 
 std::vector<std::uint8_t> encodeStoredMessageHeader(const StoredMessageHeader& h) {

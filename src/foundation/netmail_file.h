@@ -59,6 +59,12 @@ constexpr const char* seenBy = "SEEN-BY:";
 constexpr const char* path = "\x01PATH:";
 }  // namespace kludge
 
+// A header dated now, from `origin` to `destination`; all other numbers 0. (The messages that
+// orvtools NOTIFY and SEND write, and orvout's file attaches.)
+StoredMessageHeader outgoingHeader(const std::string& from, const std::string& to, const std::string& subject,
+                                   const FidoAddress& destination, const FidoAddress& origin,
+                                   std::uint16_t attribute);
+
 // Decodes the first 190 bytes (the caller checks the length).
 StoredMessageHeader decodeStoredMessageHeader(std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> encodeStoredMessageHeader(const StoredMessageHeader& header);

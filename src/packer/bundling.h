@@ -1,12 +1,15 @@
 #pragma once
-// The bundling phase: compresses every finished *.PKT of the outbound directory into a mail
-// bundle with the destination node's archiver and hands the bundle to the mailer (flow file
-// line or file-attach message, then the rescan semaphores).
+// The bundling phase: every finished *.PKT of the outbound directory goes into a mail bundle
+// made by the destination node's archiver (ORVEX.ND names it; without a record the first one),
+// and each new bundle is handed to the mailer (mailer_handoff.h); a node without compression
+// gets the packet itself. Packets go into a bundle the mailer has not sent yet (pending) when
+// there is one, else into a new bundle of today (bundle_names.h). A packet stays for a later
+// run when its archiver fails or the mailer is busy with the node (busy_flag.h); one too short
+// to be a packet is moved aside as *.BAD. When anything was attached the mailer is asked to
+// rescan its outbound.
 //
-// NOT BUILT YET. This is the seam where the phase plugs in: orvout calls it once after the scan
-// (unless Ctrl-C stopped the scan), and the packet writer calls it when the outbound directory
-// runs short of space. Until it is built it does nothing, and finished packets stay in the
-// outbound directory as *.PKT.
+// orvout runs the phase once after the scan (unless Ctrl-C stopped the scan), and the packet
+// writer runs it when the outbound directory runs short of space.
 namespace orv {
 
 void runBundlingPhase();

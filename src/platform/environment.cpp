@@ -24,6 +24,8 @@ std::string currentDirectory() {
   return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
 }
 
+long currentProcessId() { return static_cast<long>(getpid()); }
+
 int runProgram(const std::vector<std::string>& argv) {
   if (argv.empty()) return -1;
   std::vector<char*> args;

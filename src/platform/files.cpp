@@ -192,6 +192,12 @@ std::optional<FileIdentity> fileIdentity(const std::string& path) {
   return identityOf(info);
 }
 
+bool setModifiedTime(const std::string& path, std::time_t moment) {
+  noteFileChange();
+  struct timespec times[2] = {{moment, 0}, {moment, 0}};
+  return utimensat(AT_FDCWD, resolvePath(path).c_str(), times, 0) == 0;
+}
+
 bool makeDirectory(const std::string& path) { return mkdir(resolvePath(path).c_str(), 0777) == 0; }
 
 namespace {

@@ -56,6 +56,8 @@ struct FileIdentity {
 };
 // The identity of the file the path names (a symbolic link is followed); nullopt when missing.
 std::optional<FileIdentity> fileIdentity(const std::string& path);
+// Sets the file's modification time (and its access time) to the moment; false on failure.
+bool setModifiedTime(const std::string& path, std::time_t moment);
 
 struct DirEntry {
   std::string name;  // as stored on disk

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cctype>
-#include <filesystem>
 
 #include "foundation/bytes.h"
 #include "foundation/dates.h"
@@ -10,6 +9,7 @@
 #include "foundation/format.h"
 #include "foundation/log.h"
 #include "foundation/netmail_file.h"
+#include "foundation/outbound_paths.h"
 #include "foundation/startup.h"
 #include "foundation/text.h"
 #include "platform/console.h"
@@ -17,34 +17,6 @@
 
 namespace orv {
 namespace {
-
-namespace fs = std::filesystem;
-
-std::optional<fs::path> canonical(const std::string& path) {
-  if (path.empty()) return std::nullopt;
-  std::error_code error;
-  fs::path resolved = fs::weakly_canonical(fs::absolute(resolvePath(path), error), error);
-  if (error) return std::nullopt;
-  return resolved;
-}
-
-bool isZoneDirectoryOf(const std::string& name, const std::string& outboundName) {
-  if (name.size() != outboundName.size() + 4 || !equalsNoCase(name.substr(0, outboundName.size()), outboundName) ||
-      name[outboundName.size()] != '.') {
-    return false;
-  }
-  for (std::size_t i = outboundName.size() + 1; i < name.size(); ++i) {
-    if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
-  }
-  return true;
-}
-
-// The first component of `path` below `directory`, or nothing when it does not lie below it.
-std::optional<std::string> componentBelow(const fs::path& path, const fs::path& directory) {
-  auto [dirEnd, pathAt] = std::mismatch(directory.begin(), directory.end(), path.begin(), path.end());
-  if (dirEnd != directory.end() || pathAt == path.end()) return std::nullopt;
-  return pathAt->string();
-}
 
 // Why the message's attached file may not be deleted, or empty when it may.
 std::string refusal(const StoredMessageHeader& header, const std::string& attached) {
@@ -58,17 +30,6 @@ std::string refusal(const StoredMessageHeader& header, const std::string& attach
 }
 
 }  // namespace
-
-bool liesInOutbound(const std::string& path, const std::string& outbound) {
-  std::optional<fs::path> file = canonical(path);
-  std::optional<fs::path> box = canonical(outbound);
-  if (!file || !box) return false;
-  fs::path outboundDir = box->has_filename() ? *box : box->parent_path();
-  if (componentBelow(*file, outboundDir)) return true;
-  std::optional<std::string> top = componentBelow(*file, outboundDir.parent_path());
-  // Zone directories have files in them, they are not the files themselves.
-  return top && *file != outboundDir.parent_path() / *top && isZoneDirectoryOf(*top, outboundDir.filename().string());
-}
 
 void purgeOldArcmail(unsigned days) {
   consoleOut(strprintf("  Killing ARCmail older than %u days ...\n", days));

@@ -5,14 +5,11 @@
 // lies in the outbound directory or one of its zone directories; any other is left alone.
 #include <string>
 
+#include "foundation/outbound_paths.h"
+
 namespace orv {
 
 // Runs the purge for messages older than `days` days, reporting each deletion.
 void purgeOldArcmail(unsigned days);
-
-// True when `path`, with symbolic links and "." and ".." resolved, lies inside the outbound
-// directory `outbound` or one of its zone directories (the outbound name + ".XXX", the zone in
-// three hexadecimal digits).
-bool liesInOutbound(const std::string& path, const std::string& outbound);
 
 }  // namespace orv

@@ -10,10 +10,7 @@
 
 namespace orv {
 
-// A header dated now, from `origin` to `destination`; all other numbers 0.
-StoredMessageHeader outgoingHeader(const std::string& from, const std::string& to, const std::string& subject,
-                                   const FidoAddress& destination, const FidoAddress& origin,
-                                   std::uint16_t attribute);
+// The header is made by outgoingHeader (foundation/netmail_file.h).
 
 // Writes the header, the text and the closing NUL as a new message file and returns its path;
 // none when the file could not be created or written (a half-written file is removed, so

@@ -89,15 +89,11 @@ TEST(CrashmailInterop, TossesEveryMessageOrvoutPacked) {
   ASSERT_EQ(runCrashmail(crashmail, settings, root, root + "/output.txt"), 0) << system.dir.readFile("crashmail/output.txt");
 
   std::vector<Arrived> arrived;
-  for (const DirEntry& entry : findFiles(root + "/netmail/*.msg")) {
-    auto bytes = readWholeFile(entry.path).value();
-    ASSERT_GE(bytes.size(), StoredMessageHeader::size);
-    StoredMessageHeader h = decodeStoredMessageHeader(bytes);
-    std::string text(bytes.begin() + StoredMessageHeader::size, bytes.end());
-    text = text.substr(0, text.find('\0'));
+  for (const TossedMessage& m : readTossedMessages(root + "/netmail")) {
+    const StoredMessageHeader& h = m.header;
     // The tosser marks what it writes as sent; every other bit is the packet's.
     arrived.push_back({fieldText(h.fromUserName), fieldText(h.toUserName), fieldText(h.subject),
-                       fieldText(h.dateTime), text, static_cast<std::uint16_t>(h.attribute & ~attr::sent)});
+                       fieldText(h.dateTime), m.text, static_cast<std::uint16_t>(h.attribute & ~attr::sent)});
   }
   std::vector<Arrived> expected;
   const char* dates[] = {"12 Dec 25  16:00:00", "09 Dec 25  07:05:00", "12 Dec 25  16:00:00", "09 Dec 25  07:05:00"};

@@ -1,5 +1,7 @@
 #include "packer/packer_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 
 #include "foundation/bytes.h"
@@ -54,6 +56,18 @@ std::vector<std::string> PackerSystem::outboundNames() const {
 
 std::vector<std::uint8_t> PackerSystem::outboundBytes(const std::string& name) const {
   return dir.readBytes("outbound/" + name);
+}
+
+std::vector<TossedMessage> readTossedMessages(const std::string& directory) {
+  std::vector<TossedMessage> messages;
+  for (const DirEntry& entry : findFiles(joinPath(directory, "*.msg"))) {
+    auto bytes = readWholeFile(entry.path).value_or(std::vector<std::uint8_t>{});
+    EXPECT_GE(bytes.size(), StoredMessageHeader::size) << entry.name;
+    if (bytes.size() < StoredMessageHeader::size) continue;
+    std::string text(bytes.begin() + StoredMessageHeader::size, bytes.end());
+    messages.push_back({decodeStoredMessageHeader(bytes), text.substr(0, text.find('\0'))});
+  }
+  return messages;
 }
 
 std::string packetBaseName(std::time_t moment) { return strprintf("%08X", static_cast<unsigned>(moment)); }

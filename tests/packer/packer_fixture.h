@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/fido_address.h"
+#include "foundation/netmail_file.h"
 #include "support/sample_system.h"
 
 namespace orv {
@@ -31,6 +32,14 @@ class PackerSystem : public SampleSystem {
   std::vector<std::string> outboundNames() const;
   std::vector<std::uint8_t> outboundBytes(const std::string& name) const;
 };
+
+// The *.MSG files a tosser wrote into a directory, in name order: header and text (up to the
+// first NUL). A file shorter than a header is a test failure.
+struct TossedMessage {
+  StoredMessageHeader header;
+  std::string text;
+};
+std::vector<TossedMessage> readTossedMessages(const std::string& directory);
 
 // "%08X" of the moment: the base name of a packet created then.
 std::string packetBaseName(std::time_t moment);

@@ -154,11 +154,12 @@ TEST(PacketWriting, ATakenPktNameLeavesTheOutOpenForALaterRun) {
   MsgSpec spec;
   auto left = concat({headerAtDefaultNow(mainAddress, hub), expectedMessage(spec, 280, 1, 0x0001, spec.date)});
   system.dir.writeFile("outbound/12345678.OUT", left);
-  system.dir.writeFile("outbound/12345678.PKT", std::string("waiting for the mailer"));
+  auto waiting = concat({headerAtDefaultNow(mainAddress, {2, 280, 9, 0}), {0, 0}});  // its archiver fails
+  system.dir.writeFile("outbound/12345678.PKT", waiting);
   system.writeMsg(1, spec);
   ASSERT_EQ(system.orvout({"2:280/1"}).status, 0);
   // No end bytes in the middle: the next message would otherwise follow a terminator.
-  EXPECT_EQ(system.dir.readFile("outbound/12345678.PKT"), "waiting for the mailer");
+  EXPECT_EQ(system.outboundBytes("12345678.PKT"), waiting);
   auto withSecond = concat({left, expectedMessage(spec, 280, 1, 0x0001, spec.date)});
   EXPECT_EQ(system.outboundBytes("12345678.OUT"), withSecond);
 
