@@ -121,7 +121,7 @@ TEST(AttachMessages, APendingBundleOfAPointInAnotherZoneIsFoundByItsControlLines
   BundleSystem system(BundleSystem::Mailer::attachMessages);
   system.dir.makeDirectory("outbound.001");
   system.dir.writeFile("outbound.001/12E5FFFD.TH1", "zip");
-  MsgSpec attach;
+  NetmailFields attach;
   attach.from = "ARCMAIL";
   attach.subject = system.dir.file("outbound.001/12E5FFFD.TH1");
   attach.destNet = 234;
@@ -155,7 +155,7 @@ TEST(AttachMessages, AttachesThatAreNotOursNeverNameTheBundle) {
     symlink(system.dir.file("elsewhere/00000063.FR1").c_str(), system.outbound("00000063.MO1").c_str());
     system.dir.writeFile("outbound/00000063.TU1", "a bundle");
     system.dir.writeFile("outbound/00000063.ZIP", "an archive");
-    MsgSpec attach;
+    NetmailFields attach;
     attach.from = "ARCmail";
     attach.subject = system.dir.file(c.path);
     attach.attribute = c.attribute;

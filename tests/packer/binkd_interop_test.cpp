@@ -62,29 +62,29 @@ TEST(BinkdInterop, BundlesTravelFromOneBinkdToAnotherAndAreTossedIntact) {
   SystemBuilder build(system);
   build.node({.address = "2:280/1"}).node({.address = "2:280/1.5", .packer = noCompression}).write();
 
-  std::vector<MsgSpec> specs(6);
-  for (std::size_t i = 0; i < specs.size(); ++i) {
-    specs[i].subject = "Message " + std::to_string(i + 1);
-    specs[i].text = "\x01MSGID: 2:280/100 1234567" + std::to_string(i) + "\rLine one\rLine \x82\xE1 two\r";
+  std::vector<NetmailFields> messages(6);
+  for (std::size_t i = 0; i < messages.size(); ++i) {
+    messages[i].subject = "Message " + std::to_string(i + 1);
+    messages[i].text = "\x01MSGID: 2:280/100 1234567" + std::to_string(i) + "\rLine one\rLine \x82\xE1 two\r";
   }
-  specs[1].to = "Crash Sysop";
-  specs[2].text = "\x01MSGID: 2:280/100 0000abcd\r" + std::string(5000, 'x') + "\r";
-  for (std::size_t i = 4; i < specs.size(); ++i) {  // for the point
-    specs[i].to = "Point Five";
-    specs[i].text = "\x01TOPT 5\r" + specs[i].text;
+  messages[1].to = "Crash Sysop";
+  messages[2].text = "\x01MSGID: 2:280/100 0000abcd\r" + std::string(5000, 'x') + "\r";
+  for (std::size_t i = 4; i < messages.size(); ++i) {  // for the point
+    messages[i].to = "Point Five";
+    messages[i].text = "\x01TOPT 5\r" + messages[i].text;
   }
   // Three runs in one second: the point's mail to the point itself, the hub's by the configured
   // route, and a late message that goes into the hub's bundle, still pending, in a packet of
   // the same name as the one already in it.
-  for (unsigned i = 4; i < specs.size(); ++i) system.writeMsg(i + 1, specs[i]);
+  for (unsigned i = 4; i < messages.size(); ++i) system.writeMsg(i + 1, messages[i]);
   ASSERT_EQ(system.orvout({"2:280/1.5"}).status, 0);
-  for (unsigned i = 0; i < 4; ++i) system.writeMsg(i + 1, specs[i]);
+  for (unsigned i = 0; i < 4; ++i) system.writeMsg(i + 1, messages[i]);
   ASSERT_EQ(system.orvout().status, 0);
-  MsgSpec late;
+  NetmailFields late;
   late.subject = "Late";
   late.text = "Packed by the third run\r";
   system.writeMsg(7, late);
-  specs.push_back(late);
+  messages.push_back(late);
   ASSERT_EQ(system.orvout().status, 0);
 
   const std::string out = system.outboundDir();
@@ -136,7 +136,7 @@ TEST(BinkdInterop, BundlesTravelFromOneBinkdToAnotherAndAreTossedIntact) {
     arrived.push_back({fieldText(m.header.fromUserName), fieldText(m.header.toUserName), fieldText(m.header.subject),
                        m.text});
   std::vector<Arrived> expected;
-  for (const MsgSpec& spec : specs) expected.push_back({spec.from, spec.to, spec.subject, spec.text});
+  for (const NetmailFields& fields : messages) expected.push_back({fields.from, fields.to, fields.subject, fields.text});
   std::sort(arrived.begin(), arrived.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(arrived, expected) << system.dir.readFile("cm/crashmail.log");

@@ -56,20 +56,20 @@ TEST(CrashmailInterop, TossesEveryMessageOrvoutPacked) {
   if (crashmail.empty()) GTEST_SKIP() << "crashmail is not installed (make test installs it)";
 
   PackerSystem system;
-  std::vector<MsgSpec> specs(4);
-  specs[0].subject = "Plain private mail";
-  specs[0].text = "\x01MSGID: 2:280/100 12345678\rFirst line\r\x01PID: test\rSecond line \x82\xE1\r";
-  specs[1].from = std::string(35, 'F');
-  specs[1].to = "Crash Sysop";
-  specs[1].subject = std::string(71, 'S');
-  specs[1].attribute = 0x0183;  // Private, Crash, Kill/Sent, Local
-  specs[1].date = "Tue 9 Dec 25 07:05";
-  specs[2].subject = "Hold for pickup";
-  specs[2].attribute = 0x0200;
-  specs[2].text = std::string(3000, 'x') + "\r";
-  specs[3].subject = "Numeric date";
-  specs[3].date = "9-12-25 7:05";
-  for (unsigned i = 0; i < specs.size(); ++i) system.writeMsg(i + 1, specs[i]);
+  std::vector<NetmailFields> messages(4);
+  messages[0].subject = "Plain private mail";
+  messages[0].text = "\x01MSGID: 2:280/100 12345678\rFirst line\r\x01PID: test\rSecond line \x82\xE1\r";
+  messages[1].from = std::string(35, 'F');
+  messages[1].to = "Crash Sysop";
+  messages[1].subject = std::string(71, 'S');
+  messages[1].attribute = 0x0183;  // Private, Crash, Kill/Sent, Local
+  messages[1].date = "Tue 9 Dec 25 07:05";
+  messages[2].subject = "Hold for pickup";
+  messages[2].attribute = 0x0200;
+  messages[2].text = std::string(3000, 'x') + "\r";
+  messages[3].subject = "Numeric date";
+  messages[3].date = "9-12-25 7:05";
+  for (unsigned i = 0; i < messages.size(); ++i) system.writeMsg(i + 1, messages[i]);
   ASSERT_EQ(system.orvout({"2:280/1", "/C", "/H"}).status, 0);
 
   std::string root = system.dir.path() + "/crashmail";
@@ -97,9 +97,9 @@ TEST(CrashmailInterop, TossesEveryMessageOrvoutPacked) {
   }
   std::vector<Arrived> expected;
   const char* dates[] = {"12 Dec 25  16:00:00", "09 Dec 25  07:05:00", "12 Dec 25  16:00:00", "09 Dec 25  07:05:00"};
-  for (std::size_t i = 0; i < specs.size(); ++i)
-    expected.push_back({specs[i].from, specs[i].to, specs[i].subject, dates[i], specs[i].text,
-                        static_cast<std::uint16_t>(specs[i].attribute & ~(attr::sent | attr::local))});
+  for (std::size_t i = 0; i < messages.size(); ++i)
+    expected.push_back({messages[i].from, messages[i].to, messages[i].subject, dates[i], messages[i].text,
+                        static_cast<std::uint16_t>(messages[i].attribute & ~(attr::sent | attr::local))});
   std::sort(arrived.begin(), arrived.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(arrived.size(), expected.size()) << system.dir.readFile("crashmail/crashmail.log");

@@ -14,7 +14,7 @@ namespace {
 
 TEST(OrvoutRun, HelpAndCommandLineErrors) {
   PackerSystem system;
-  system.writeMsg(1, MsgSpec{});
+  system.writeMsg(1, NetmailFields{});
   for (const char* help : {"/?", "/x"}) {
     RunResult run = system.orvout({"2:280/1", help});
     EXPECT_EQ(run.status, 0);
@@ -66,7 +66,7 @@ TEST(OrvoutRun, ConfigurationChecks) {
 
 TEST(OrvoutRun, ReadOnlyMessagesAreLockedAndShortOnesLeftAlone) {
   PackerSystem system;
-  system.writeMsg(1, MsgSpec{});
+  system.writeMsg(1, NetmailFields{});
   chmod(system.msgPath(1).c_str(), 0444);  // read-only, even for root
   system.dir.writeFile("netmail/2.MSG", std::string(189, 'x'));
   RunResult run = system.orvout({"2:280/1"});
@@ -88,14 +88,14 @@ TEST(OrvoutRun, PacketComesFromTheOwnAddressOfTheMessage) {
   system.config.msgidCounter = 77;
   system.writeConfig();
 
-  MsgSpec fromAka;  // from 1:100/5 by its MSGID and header, to 2:280/1 by INTL
+  NetmailFields fromAka;  // from 1:100/5 by its MSGID and header, to 2:280/1 by INTL
   fromAka.origNet = 100;
   fromAka.origNode = 5;
   fromAka.text = "\x01INTL 2:280/1 1:100/5\r\x01MSGID: 1:100/5 0000abcd\rHi\r";
-  MsgSpec fromPoint;  // from the own point 2:280/100.9, to another via
+  NetmailFields fromPoint;  // from the own point 2:280/100.9, to another via
   fromPoint.destNode = 2;
   fromPoint.text = "\x01" "FMPT 9\rHi\r";
-  MsgSpec fromNode = fromPoint;  // no FMPT: point 0, the main address again
+  NetmailFields fromNode = fromPoint;  // no FMPT: point 0, the main address again
   fromNode.destNode = 3;
   fromNode.text = "Hi\r";
   system.writeMsg(1, fromAka);
@@ -124,9 +124,9 @@ TEST(OrvoutRun, OwnPointIsChosenByFmptAndNotCarriedToTheNextMessage) {
   build.addresses({"2:280/100", "2:280/100.9"});
   system.config = build.config();
   system.writeConfig();
-  MsgSpec fromPoint;
+  NetmailFields fromPoint;
   fromPoint.text = "\x01" "FMPT 9\rHi\r";
-  MsgSpec fromNode;
+  NetmailFields fromNode;
   fromNode.destNode = 2;
   system.writeMsg(1, fromPoint);
   system.writeMsg(2, fromNode);

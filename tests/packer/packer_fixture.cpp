@@ -20,19 +20,19 @@ PackerSystem::PackerSystem() {
 
 std::string PackerSystem::msgPath(unsigned number) const { return joinPath(netmailDir(), strprintf("%u.MSG", number)); }
 
-void PackerSystem::writeMsg(unsigned number, const MsgSpec& spec) const {
+void PackerSystem::writeMsg(unsigned number, const NetmailFields& fields) const {
   StoredMessageHeader header;
-  setFieldText(header.fromUserName, spec.from);
-  setFieldText(header.toUserName, spec.to);
-  setFieldText(header.subject, spec.subject);
-  setFieldText(header.dateTime, spec.date);
-  header.origNet = spec.origNet;
-  header.origNode = spec.origNode;
-  header.destNet = spec.destNet;
-  header.destNode = spec.destNode;
-  header.attribute = spec.attribute;
+  setFieldText(header.fromUserName, fields.from);
+  setFieldText(header.toUserName, fields.to);
+  setFieldText(header.subject, fields.subject);
+  setFieldText(header.dateTime, fields.date);
+  header.origNet = fields.origNet;
+  header.origNode = fields.origNode;
+  header.destNet = fields.destNet;
+  header.destNode = fields.destNode;
+  header.attribute = fields.attribute;
   auto bytes = encodeStoredMessageHeader(header);
-  bytes.insert(bytes.end(), spec.text.begin(), spec.text.end());
+  bytes.insert(bytes.end(), fields.text.begin(), fields.text.end());
   bytes.push_back(0);
   dir.writeFile(strprintf("netmail/%u.MSG", number), bytes);
 }
@@ -99,15 +99,15 @@ std::vector<std::uint8_t> expectedHeader(const FidoAddress& o, const FidoAddress
   return w.take();
 }
 
-std::vector<std::uint8_t> expectedMessage(const MsgSpec& spec, std::uint16_t destNet, std::uint16_t destNode,
+std::vector<std::uint8_t> expectedMessage(const NetmailFields& fields, std::uint16_t destNet, std::uint16_t destNode,
                                           std::uint16_t attribute, const std::string& date) {
   ByteWriter w;
-  for (std::uint16_t v : {std::uint16_t{2}, spec.origNode, destNode, spec.origNet, destNet, attribute, std::uint16_t{0}})
+  for (std::uint16_t v : {std::uint16_t{2}, fields.origNode, destNode, fields.origNet, destNet, attribute, std::uint16_t{0}})
     w.u16(v);
   std::string field = date;
   field.resize(20, '\0');
   for (char c : field) w.u8(static_cast<std::uint8_t>(c));
-  for (const std::string* s : {&spec.to, &spec.from, &spec.subject, &spec.text}) {
+  for (const std::string* s : {&fields.to, &fields.from, &fields.subject, &fields.text}) {
     for (char c : *s) w.u8(static_cast<std::uint8_t>(c));
     w.u8(0);
   }

@@ -12,7 +12,7 @@
 
 namespace orv {
 
-struct MsgSpec {
+struct NetmailFields {
   std::string from = "Joe Sysop";
   std::string to = "Jane Point";
   std::string subject = "Hello";
@@ -25,7 +25,7 @@ struct MsgSpec {
 class PackerSystem : public SampleSystem {
  public:
   PackerSystem();
-  void writeMsg(unsigned number, const MsgSpec& spec) const;
+  void writeMsg(unsigned number, const NetmailFields& fields) const;
   std::string msgPath(unsigned number) const;
   RunResult orvout(const std::vector<std::string>& args = {}) const;
   // Names of the files in the outbound directory, sorted.
@@ -49,7 +49,7 @@ std::vector<std::uint8_t> expectedHeader(const FidoAddress& origin, const FidoAd
                                          std::uint16_t month, std::uint16_t day, std::uint16_t hour,
                                          std::uint16_t minute, std::uint16_t second);
 // One packed message: type 2, the header numbers, the 20-byte date, the three strings, the text.
-std::vector<std::uint8_t> expectedMessage(const MsgSpec& spec, std::uint16_t destNet, std::uint16_t destNode,
+std::vector<std::uint8_t> expectedMessage(const NetmailFields& fields, std::uint16_t destNet, std::uint16_t destNode,
                                           std::uint16_t attribute, const std::string& date);
 std::vector<std::uint8_t> concat(std::initializer_list<std::vector<std::uint8_t>> parts);
 

@@ -23,17 +23,17 @@ std::vector<std::uint8_t> headerAtDefaultNow(const FidoAddress& origin, const Fi
 
 TEST(PacketWriting, OneMessageMakesAWholePacket) {
   PackerSystem system;
-  MsgSpec spec;
-  spec.attribute = 0x0183;  // Private, Crash, Kill/Sent, Local
-  spec.date = "Tue 9 Dec 25 07:05";
-  system.writeMsg(1, spec);
+  NetmailFields fields;
+  fields.attribute = 0x0183;  // Private, Crash, Kill/Sent, Local
+  fields.date = "Tue 9 Dec 25 07:05";
+  system.writeMsg(1, fields);
 
   RunResult run = system.orvout({"2:280/1", "/C"});
   ASSERT_EQ(run.status, 0) << run.out;
   ASSERT_EQ(system.outboundNames(), std::vector<std::string>{firstName + ".PKT"});
   // Sent and Local are cleared, Crash travels on; the date is rewritten in the FTS-0001 form.
   auto expected = concat({headerAtDefaultNow(mainAddress, hub),
-                          expectedMessage(spec, 280, 1, 0x0083, "09 Dec 25  07:05:00"), {0, 0}});
+                          expectedMessage(fields, 280, 1, 0x0083, "09 Dec 25  07:05:00"), {0, 0}});
   EXPECT_EQ(system.outboundBytes(firstName + ".PKT"), expected);
   EXPECT_FALSE(system.dir.exists("netmail/1.MSG"));  // Kill/Sent
   EXPECT_NE(run.out.find("   2:280/1.0  via  2:280/1.0\n"), std::string::npos) << run.out;
@@ -41,15 +41,15 @@ TEST(PacketWriting, OneMessageMakesAWholePacket) {
 
 TEST(PacketWriting, LongNamesAndSubjectAreCutForOtherReaders) {
   PackerSystem system;
-  MsgSpec spec;
-  spec.from = std::string(36, 'F');  // fills the field without a terminator
-  spec.to = std::string(40, 'T');
-  spec.subject = std::string(72, 'S');
-  spec.date = "garbage";
-  system.writeMsg(1, spec);
+  NetmailFields fields;
+  fields.from = std::string(36, 'F');  // fills the field without a terminator
+  fields.to = std::string(40, 'T');
+  fields.subject = std::string(72, 'S');
+  fields.date = "garbage";
+  system.writeMsg(1, fields);
   ASSERT_EQ(system.orvout({"2:280/1"}).status, 0);
 
-  MsgSpec cut = spec;
+  NetmailFields cut = fields;
   cut.from = std::string(35, 'F');
   cut.to = std::string(35, 'T');
   cut.subject = std::string(71, 'S');
@@ -60,7 +60,7 @@ TEST(PacketWriting, LongNamesAndSubjectAreCutForOtherReaders) {
 
 TEST(PacketWriting, TwoMessagesToOneViaShareAPacketAndASecondRunStartsANewOne) {
   PackerSystem system;
-  MsgSpec toHub, toPoint;
+  NetmailFields toHub, toPoint;
   toPoint.to = "Point Five";
   toPoint.text = "\x01TOPT 5\rFor the point\r";
   system.writeMsg(1, toHub);
@@ -86,7 +86,7 @@ TEST(PacketWriting, TwoMessagesToOneViaShareAPacketAndASecondRunStartsANewOne) {
 
 TEST(PacketWriting, TwoPacketsCreatedInOneSecondGetNamesOneApart) {
   PackerSystem system;
-  MsgSpec toHub, toOther;
+  NetmailFields toHub, toOther;
   toOther.destNode = 2;
   system.writeMsg(1, toHub);
   system.writeMsg(2, toOther);
@@ -111,7 +111,7 @@ TEST(PacketWriting, APacketAtTheSizeLimitIsFinishedBeforeTheNextMessage) {
   PackerSystem system;
   system.config.maxPacketSize = 1;
   system.writeConfig();
-  MsgSpec big;
+  NetmailFields big;
   big.text = std::string(600, 'x') + "\r";  // a record of 660 bytes
   system.writeMsg(1, big);
   system.writeMsg(2, big);  // the first packet passes 1024 bytes by this message
@@ -127,7 +127,7 @@ TEST(PacketWriting, APacketAtTheSizeLimitIsFinishedBeforeTheNextMessage) {
 
 TEST(PacketWriting, WithoutSizeLimitEverythingGoesIntoOnePacket) {
   PackerSystem system;
-  MsgSpec big;
+  NetmailFields big;
   big.text = std::string(3000, 'x') + "\r";
   for (unsigned n = 1; n <= 3; ++n) system.writeMsg(n, big);
   ASSERT_EQ(system.orvout({"2:280/1"}).status, 0);
@@ -136,31 +136,31 @@ TEST(PacketWriting, WithoutSizeLimitEverythingGoesIntoOnePacket) {
 
 TEST(PacketWriting, AnUnfinishedPacketOfAnAbortedRunIsFilledAndFinished) {
   PackerSystem system;
-  MsgSpec spec;
+  NetmailFields fields;
   // An aborted run left a packet for the hub from another own address, without end bytes.
   const FidoAddress otherOwn{1, 100, 5, 0};
   auto left = concat({expectedHeader(otherOwn, hub, 2025, 11, 11, 9, 0, 0),
-                      expectedMessage(spec, 280, 1, 0x0001, spec.date)});
+                      expectedMessage(fields, 280, 1, 0x0001, fields.date)});
   system.dir.writeFile("outbound/12345678.OUT", left);
-  system.writeMsg(1, spec);
+  system.writeMsg(1, fields);
   ASSERT_EQ(system.orvout({"2:280/1"}).status, 0);
   EXPECT_EQ(system.outboundNames(), std::vector<std::string>{"12345678.PKT"});
   EXPECT_EQ(system.outboundBytes("12345678.PKT"),
-            concat({left, expectedMessage(spec, 280, 1, 0x0001, spec.date), {0, 0}}));
+            concat({left, expectedMessage(fields, 280, 1, 0x0001, fields.date), {0, 0}}));
 }
 
 TEST(PacketWriting, ATakenPktNameLeavesTheOutOpenForALaterRun) {
   PackerSystem system;
-  MsgSpec spec;
-  auto left = concat({headerAtDefaultNow(mainAddress, hub), expectedMessage(spec, 280, 1, 0x0001, spec.date)});
+  NetmailFields fields;
+  auto left = concat({headerAtDefaultNow(mainAddress, hub), expectedMessage(fields, 280, 1, 0x0001, fields.date)});
   system.dir.writeFile("outbound/12345678.OUT", left);
   auto waiting = concat({headerAtDefaultNow(mainAddress, {2, 280, 9, 0}), {0, 0}});  // its archiver fails
   system.dir.writeFile("outbound/12345678.PKT", waiting);
-  system.writeMsg(1, spec);
+  system.writeMsg(1, fields);
   ASSERT_EQ(system.orvout({"2:280/1"}).status, 0);
   // No end bytes in the middle: the next message would otherwise follow a terminator.
   EXPECT_EQ(system.outboundBytes("12345678.PKT"), waiting);
-  auto withSecond = concat({left, expectedMessage(spec, 280, 1, 0x0001, spec.date)});
+  auto withSecond = concat({left, expectedMessage(fields, 280, 1, 0x0001, fields.date)});
   EXPECT_EQ(system.outboundBytes("12345678.OUT"), withSecond);
 
   system.dir.writeFile("outbound/12345678.PKT", std::string());
@@ -171,15 +171,15 @@ TEST(PacketWriting, ATakenPktNameLeavesTheOutOpenForALaterRun) {
 
 TEST(PacketWriting, LowDiskSpaceFinishesThePacketsBeforeANewOne) {
   PackerSystem system;
-  MsgSpec spec;
+  NetmailFields fields;
   system.dir.writeFile("outbound/12345678.OUT", headerAtDefaultNow(mainAddress, hub));
-  system.writeMsg(1, spec);
+  system.writeMsg(1, fields);
   pinFreeSpace(99 * 1024);
   ASSERT_EQ(system.orvout({"2:280/1"}).status, 0);
   EXPECT_EQ(system.outboundNames(), (std::vector<std::string>{"12345678.PKT", firstName + ".PKT"}));
   EXPECT_EQ(system.outboundBytes("12345678.PKT"), concat({headerAtDefaultNow(mainAddress, hub), {0, 0}}));
   EXPECT_EQ(system.outboundBytes(firstName + ".PKT"),
-            concat({headerAtDefaultNow(mainAddress, hub), expectedMessage(spec, 280, 1, 0x0001, spec.date), {0, 0}}));
+            concat({headerAtDefaultNow(mainAddress, hub), expectedMessage(fields, 280, 1, 0x0001, fields.date), {0, 0}}));
 }
 
 TEST(PacketFormat, DecodingReadsBackWhatWasEncoded) {

@@ -107,10 +107,10 @@ class PickTable : public ::testing::TestWithParam<PickCase> {};
 TEST_P(PickTable, PacksOrLeaves) {
   const PickCase& c = GetParam();
   PackerSystem system;
-  MsgSpec spec;
-  spec.attribute = c.attribute;
-  spec.text = c.kludges + "Body\r";
-  system.writeMsg(1, spec);
+  NetmailFields fields;
+  fields.attribute = c.attribute;
+  fields.text = c.kludges + "Body\r";
+  system.writeMsg(1, fields);
   if (std::string(c.name).find("terminating NUL") != std::string::npos) {
     auto bytes = system.dir.readBytes("netmail/1.MSG");
     for (char ch : std::string("\x01" "FLAGS IMM\r")) bytes.push_back(static_cast<std::uint8_t>(ch));
