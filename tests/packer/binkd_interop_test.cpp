@@ -46,6 +46,22 @@ std::string binkdConfig(const std::string& name, const std::string& address, int
          "try 1\nhold 1s\n" + peer + "\n";
 }
 
+// The configurations of the sending binkd in a/ (2:280/100, the system's outbound) and of the
+// receiving one in b/ (2:280/1, its own inbound); the receiver's port, or -1.
+int writeBinkdPair(const PackerSystem& system) {
+  const std::string root = system.dir.path();
+  int port = freeLoopbackPort();
+  if (port <= 0) return -1;
+  system.dir.writeFile("a/binkd.cfg",
+                       withRoot(binkdConfig("a", "2:280/100", freeLoopbackPort(), system.outboundDir(), "{root}/a/tmp",
+                                            "node 2:280/1@fidonet 127.0.0.1:" + std::to_string(port) + " -"),
+                                root));
+  system.dir.writeFile("b/binkd.cfg", withRoot(binkdConfig("b", "2:280/1", port, "{root}/b/outbound", "{root}/b/inbound",
+                                                           "node 2:280/100@fidonet - -"),
+                                               root));
+  return port;
+}
+
 TEST(BinkdInterop, BundlesTravelFromOneBinkdToAnotherAndAreTossedIntact) {
   std::string binkd = findProgram({"/usr/sbin/binkd", "/usr/bin/binkd"});
   std::string crashmail = findProgram({"/usr/bin/crashmail", "/usr/local/bin/crashmail"});
@@ -97,14 +113,8 @@ TEST(BinkdInterop, BundlesTravelFromOneBinkdToAnotherAndAreTossedIntact) {
   const std::string root = system.dir.path();
   for (const char* sub : {"a/tmp", "b/tmp", "b/inbound", "b/outbound", "cm/tmp", "cm/netmail", "cm/bad"})
     system.dir.makeDirectory(sub);
-  int port = freeLoopbackPort();
+  int port = writeBinkdPair(system);
   ASSERT_GT(port, 0);
-  system.dir.writeFile("a/binkd.cfg", withRoot(binkdConfig("a", "2:280/100", freeLoopbackPort(), out, "{root}/a/tmp",
-                                                           "node 2:280/1@fidonet 127.0.0.1:" + std::to_string(port) + " -"),
-                                               root));
-  system.dir.writeFile("b/binkd.cfg", withRoot(binkdConfig("b", "2:280/1", port, "{root}/b/outbound", "{root}/b/inbound",
-                                                           "node 2:280/100@fidonet - -"),
-                                               root));
   {
     PeerProcess receiver({binkd, "-s", root + "/b/binkd.cfg"}, root + "/b", root + "/b/console.txt");
     ASSERT_TRUE(waitForListener(port, 10)) << system.dir.readFile("b/console.txt");
@@ -162,17 +172,10 @@ TEST(BinkdInterop, FortyBundlesInOneDayArriveUnderNamesAMailerCanSend) {
   system.config.optionsB = options::truncateSentMail;
   setFieldText(system.config.packers[0], "zip -j -m -q");
   SystemBuilder(system).node({.address = "2:280/1"}).write();
-  const std::string out = system.outboundDir();
   const std::string root = system.dir.path();
   for (const char* sub : {"a/tmp", "b/tmp", "b/inbound", "b/outbound", "arrived"}) system.dir.makeDirectory(sub);
-  int port = freeLoopbackPort();
+  int port = writeBinkdPair(system);
   ASSERT_GT(port, 0);
-  system.dir.writeFile("a/binkd.cfg", withRoot(binkdConfig("a", "2:280/100", freeLoopbackPort(), out, "{root}/a/tmp",
-                                                           "node 2:280/1@fidonet 127.0.0.1:" + std::to_string(port) + " -"),
-                                               root));
-  system.dir.writeFile("b/binkd.cfg", withRoot(binkdConfig("b", "2:280/1", port, "{root}/b/outbound", "{root}/b/inbound",
-                                                           "node 2:280/100@fidonet - -"),
-                                               root));
   PeerProcess receiver({binkd, "-s", root + "/b/binkd.cfg"}, root + "/b", root + "/b/console.txt");
   ASSERT_TRUE(waitForListener(port, 10)) << system.dir.readFile("b/console.txt");
 

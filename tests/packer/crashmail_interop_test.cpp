@@ -171,24 +171,11 @@ TEST(CrashmailInterop, TossesEveryMessageOrvoutPacked) {
   for (unsigned i = 0; i < messages.size(); ++i) system.writeMsg(i + 1, messages[i]);
   ASSERT_EQ(system.orvout({"2:280/1", "/C", "/H"}).status, 0);
 
-  std::string root = system.dir.path() + "/crashmail";
-  for (const char* sub : {"", "/inbound", "/outbound", "/tmp", "/netmail", "/bad"}) makeDirectory(root + sub);
-  for (const std::string& name : system.outboundNames())
-    system.dir.writeFile("crashmail/inbound/" + name, system.outboundBytes(name));
-  std::string settings = root + "/crashmail.prefs";
-  std::string prefs =
-      "SYSOP \"Crash Sysop\"\nLOGFILE \"@/crashmail.log\"\nLOGLEVEL 6\nDUPEFILE \"@/dupes\" 200\n"
-      "DUPEMODE IGNORE\nDEFAULTZONE 2\nINBOUND \"@/inbound\"\nOUTBOUND \"@/outbound\"\nTEMPDIR \"@/tmp\"\n"
-      "CREATEPKTDIR \"@/tmp\"\nPACKETDIR \"@/outbound\"\nSTATSFILE \"@/stats\"\n"
-      "AKA 2:280/1.0\nDOMAIN \"FidoNet\"\nNODE 2:280/100.0 \"\" \"\" PACKNETMAIL\n"
-      "NETMAIL \"NETMAIL\" 2:280/1.0 MSG \"@/netmail\"\nAREA \"BAD\" 2:280/1.0 MSG \"@/bad\"\n";
-  for (std::size_t at = prefs.find('@'); at != std::string::npos; at = prefs.find('@', at + root.size()))
-    prefs.replace(at, 1, root);
-  system.dir.writeFile("crashmail/crashmail.prefs", prefs);
-  ASSERT_EQ(runCrashmail(crashmail, settings, root, root + "/output.txt"), 0) << system.dir.readFile("crashmail/output.txt");
+  HubTosser hub(system, "NODE 2:280/100.0 \"\" \"\" PACKNETMAIL");
+  ASSERT_EQ(hub.toss(system.outboundNames()), 0);
 
   std::vector<Arrived> arrived;
-  for (const TossedMessage& m : readTossedMessages(root + "/netmail")) {
+  for (const TossedMessage& m : hub.tossed()) {
     const StoredMessageHeader& h = m.header;
     // The tosser marks what it writes as sent; every other bit is the packet's.
     arrived.push_back({fieldText(h.fromUserName), fieldText(h.toUserName), fieldText(h.subject),
@@ -210,7 +197,7 @@ TEST(CrashmailInterop, TossesEveryMessageOrvoutPacked) {
     EXPECT_EQ(arrived[i].attribute, expected[i].attribute) << arrived[i].subject;
     EXPECT_EQ(arrived[i].text, expected[i].text) << arrived[i].subject;
   }
-  EXPECT_TRUE(findFiles(root + "/bad/*.msg").empty());
+  EXPECT_EQ(hub.rejected(), 0u);
 }
 
 }  // namespace
