@@ -2,7 +2,10 @@
 // The packets being filled in the outbound directory. A packet still open is a file *.OUT whose
 // header names its via system; it is found again by that header, in this run and in the next
 // (an aborted run leaves its *.OUT behind). Finishing appends the two end bytes and renames it
-// to *.PKT, which is what the bundling phase and the mailer take.
+// to *.PKT, which is what the bundling phase and the mailer take. A *.OUT found on disk is first
+// cut back to its last whole message (a run cut off after its end bytes, or half-way through a
+// message, leaves more); one shorter than a header is removed. The run lock (run_lock.h) keeps
+// every other orvout out of the outbound meanwhile.
 //
 // The *.OUT files are read once, when the first message comes; after that the writer keeps a
 // table of open packets by via address, with their files held open (up to a bound), so a
