@@ -64,7 +64,8 @@ class PacketWriter {
   // (nothing is returned then). Its size afterwards.
   static std::optional<std::uint64_t> repairOpenPacket(const std::string& path);
   bool isFull(const OpenPacket& packet) const;
-  static bool enoughSpaceFor(const std::string& dir);
+  // At least 100 kilobytes free in the outbound.
+  bool enoughSpace();
   // Appends the end bytes and renames to *.PKT; when the name is taken the end bytes are cut
   // off again, so the packet stays open. False in that case.
   static bool finishPacket(const std::string& path);
@@ -81,6 +82,9 @@ class PacketWriter {
   std::map<FidoAddress, std::deque<OpenPacket>> open_;
   OpenPacket* current_ = nullptr;
   std::size_t openFiles_ = 0;
+  bool freeKnown_ = false;
+  std::uint64_t knownFree_ = 0;          // bytes free when last asked
+  std::uint64_t writtenSinceAsked_ = 0;  // bytes this run wrote since
 };
 
 }  // namespace orv
