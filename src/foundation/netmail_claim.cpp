@@ -32,9 +32,8 @@ NetmailClaim claimNetmail(const std::string& path, const std::string& name, File
     logMessage(logNormal, "%s is locked by another program, left for a later run", name.c_str());
     return claim;
   }
-  std::optional<FileIdentity> named = fileIdentity(path);
   const FileIdentity& opened = claim.file.identityWhenOpened();
-  if (!named || !named->sameInode(opened)) {
+  if (!claim.file.stillNamed(path)) {
     claim.file.close();
     claim.outcome = ClaimOutcome::gone;
     return claim;

@@ -33,8 +33,8 @@ struct NetmailClaim {
   std::vector<std::uint8_t> bytes;  // the whole file, when claimed
 };
 
-// Claims the file at `path` (its directory name `name` is used in the log lines), opened in
-// `mode` (Read or ReadWrite).
+// Claims the file at `path`, exactly as the directory listing gives it (its name `name` is used
+// in the log lines), opened in `mode` (Read or ReadWrite).
 NetmailClaim claimNetmail(const std::string& path, const std::string& name, File::Mode mode);
 
 // How long a message without its closing NUL counts as still being written.
