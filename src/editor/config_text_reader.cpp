@@ -52,6 +52,7 @@ struct AreaBeingRead {
   int sectionLine = 0;
   int nameLine = 0;
   int boardLine = 0;
+  bool nameRefused = false;  // reported already
   bool originGiven = false;
 };
 
@@ -59,6 +60,7 @@ struct NodeBeingRead {
   NodeRecord record;
   int sectionLine = 0;
   int addressLine = 0;
+  bool addressRefused = false;  // reported already
 };
 
 class TextReader {
@@ -193,16 +195,23 @@ class TextReader {
 
   void readAreaField(int line, const std::string& key, const std::string& value) {
     AreaBeingRead& area = areas_.back();
-    if (!readField(line, key, value, text::areaFields(), area.record, "area")) return;
-    if (equalsNoCase(key, "areaName")) area.nameLine = line;
+    bool read = readField(line, key, value, text::areaFields(), area.record, "area");
+    if (equalsNoCase(key, "areaName")) {
+      area.nameLine = line;
+      area.nameRefused = !read;
+    }
+    if (!read) return;
     if (equalsNoCase(key, "board")) area.boardLine = line;
     if (equalsNoCase(key, "originLine")) area.originGiven = true;
   }
 
   void readNodeField(int line, const std::string& key, const std::string& value) {
     NodeBeingRead& node = nodes_.back();
-    if (!readField(line, key, value, text::nodeFields(), node.record, "node")) return;
-    if (equalsNoCase(key, "address")) node.addressLine = line;
+    bool read = readField(line, key, value, text::nodeFields(), node.record, "node");
+    if (equalsNoCase(key, "address")) {
+      node.addressLine = line;
+      node.addressRefused = !read;
+    }
   }
 
   // The checks that look at more than one line, and the areas and nodes handed over.
@@ -213,7 +222,9 @@ class TextReader {
     for (AreaBeingRead& area : areas_) {
       if (!area.originGiven) area.record.originLine = newAreaRecord(config).originLine;
       std::string name = trimmed(fieldText(area.record.areaName));
-      if (area.nameLine == 0 || name.empty()) {
+      if (area.nameRefused) {
+        // reported with its line already
+      } else if (area.nameLine == 0 || name.empty()) {
         problem(area.sectionLine, "the area has no name (areaName)");
       } else if (auto [at, fresh] = byName.emplace(upperCased(name), &area); !fresh) {
         problem(area.nameLine, strprintf("area %s is defined twice (first on line %d)", name.c_str(), at->second->nameLine));
@@ -228,7 +239,9 @@ class TextReader {
     }
     std::map<FidoAddress, const NodeBeingRead*> byAddress;
     for (const NodeBeingRead& node : nodes_) {
-      if (node.addressLine == 0 || !node.record.address.used()) {
+      if (node.addressRefused) {
+        // reported with its line already
+      } else if (node.addressLine == 0 || !node.record.address.used()) {
         problem(node.addressLine != 0 ? node.addressLine : node.sectionLine, "the node has no address with a zone");
       } else if (auto [at, fresh] = byAddress.emplace(node.record.address, &node); !fresh) {
         problem(node.addressLine, strprintf("node %s is defined twice (first on line %d)",

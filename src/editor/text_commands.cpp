@@ -121,7 +121,8 @@ int importConfigurationText(const std::string& configDirectory, const std::strin
   set.config.statsResetTime = loaded.record.statsResetTime;
   set.config.packResetCounter = loaded.record.packResetCounter;
   set.config.msgidCounter = loaded.record.msgidCounter;
-  if (auto index = readAreaIndex(configDirectory)) {
+  auto index = readAreaIndex(configDirectory);
+  if (index && !set.areas.empty()) {
     // Every area of the text with the name of an area on disk is that area: it keeps its counters.
     AreaList list(set.config);
     list.assign(set.areas, set.config);

@@ -58,11 +58,15 @@ bool plainAscii(std::uint8_t byte) { return byte >= 0x20 && byte < 0x7F && byte 
 // all read back to the same byte.
 bool writtenAsCharacter(std::uint8_t byte) { return plainAscii(byte) || byte >= 0x80; }
 
-std::string quoted(std::span<const char> bytes) {
+// `escapeLast`: the last byte is written "\xHH" whatever it is.
+std::string quoted(std::span<const char> bytes, bool escapeLast = false) {
   std::string out = "\"";
-  for (char c : bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    char c = bytes[i];
     auto byte = static_cast<std::uint8_t>(c);
-    if (byte == '"' || byte == '\\') {
+    if (escapeLast && i + 1 == bytes.size()) {
+      out += "\\x" + hexByte(byte);
+    } else if (byte == '"' || byte == '\\') {
       out += '\\';
       out += c;
     } else if (writtenAsCharacter(byte)) {
@@ -163,7 +167,9 @@ std::vector<std::string> splitList(std::string_view value) {
 std::string formatText(std::span<const char> field) {
   std::size_t length = field.size();
   while (length > 0 && field[length - 1] == '\0') --length;
-  return quoted(field.first(length));
+  // A field filled to its end has no terminator: its last byte is written as an escape, the
+  // form the reader accepts in the place of the terminator.
+  return quoted(field.first(length), length == field.size());
 }
 
 Problem parseText(std::string_view value, std::span<char> field) {
