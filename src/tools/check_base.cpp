@@ -118,6 +118,7 @@ class HeaderChecks {
         headerPath_(headerPath),
         textBlocks_(textBlocks),
         headerFindings_(report, headerPath, repairWithPack),
+        stringFindings_(report, headerPath, "the BBS's message editor (edit or delete the message)"),
         firstRecordOf_(messageNumbers, 0),
         boardOf_(messageNumbers, 0),
         blockOwner_(static_cast<std::size_t>(textBlocks), 0) {}
@@ -166,7 +167,7 @@ class HeaderChecks {
   template <std::size_t N>
   void checkString(std::uint32_t recordNumber, const char* field, const CountedString<N>& value) {
     if (value.length > N)
-      headerFindings_.add(recordNumber, strprintf("%s is %u characters long, its field holds %zu", field,
+      stringFindings_.add(recordNumber, strprintf("%s is %u characters long, its field holds %zu", field,
                                                   unsigned{value.length}, N));
   }
 
@@ -203,6 +204,7 @@ class HeaderChecks {
   std::string headerPath_;
   std::uint64_t textBlocks_;
   RecordFindings headerFindings_;
+  RecordFindings stringFindings_;
   BaseCounters counters_;
   std::vector<std::uint32_t> firstRecordOf_;  // by message number: the first header's record, from 1
   std::vector<std::uint8_t> boardOf_;         // by message number: that header's board
