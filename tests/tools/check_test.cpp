@@ -1,7 +1,9 @@
 // orvtools CHECK: a clean sample system passes, each kind of damage gives exactly its finding
 // lines and status 1, and no run changes anything on disk.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -343,6 +345,56 @@ TEST(CheckCommand, EachDamageGivesExactlyItsFindings) {
     if (!damage.lines.empty()) want += "   " + replaceAll(damage.lines, "\n", "\n   ") + "\n";
     EXPECT_EQ(run.out, want);
     EXPECT_EQ(run.status, damage.lines.empty() ? 0 : 1);
+  }
+}
+
+// A board program appends under the base lock (either lock byte), header first and the index
+// records half a second later: CHECK, started in between, waits for it and finds the base whole.
+TEST(CheckCommand, WaitsForAWriterHoldingTheBaseLock) {
+  for (off_t lockByte : {406, 407}) {
+    SCOPED_TRACE(lockByte);
+    SoundSystem sound;
+    std::string base = sound.system.baseDir();
+    MessageHeader header;
+    header.msgNum = 5;
+    header.board = 1;
+    header.whoTo.setText("All");
+    auto headerBytes = header.encode();
+    const std::uint8_t indexBytes[3] = {5, 0, 1};
+    std::uint8_t toBytes[36] = {3, 'A', 'l', 'l'};
+    MessageBaseInfo info = readBaseInfo(base);
+    info.highMsg = 5, info.totalActive = 4, info.activeMsgs[0] = 3;
+    auto infoBytes = info.encode();
+    std::string paths[] = {base + "/MSGINFO.BBS", base + "/MSGHDR.BBS", base + "/MSGIDX.BBS", base + "/MSGTOIDX.BBS"};
+
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t writer = fork();
+    if (writer == 0) {
+      int infoFile = open(paths[0].c_str(), O_RDWR);
+      struct flock lock {};
+      lock.l_type = F_WRLCK, lock.l_whence = SEEK_SET, lock.l_start = lockByte, lock.l_len = 1;
+      if (fcntl(infoFile, F_SETLKW, &lock) != 0) _exit(2);
+      int headers = open(paths[1].c_str(), O_WRONLY | O_APPEND);
+      if (write(headers, headerBytes.data(), headerBytes.size()) != 187 || write(ready[1], "x", 1) != 1) _exit(3);
+      usleep(500000);
+      int index = open(paths[2].c_str(), O_WRONLY | O_APPEND);
+      int to = open(paths[3].c_str(), O_WRONLY | O_APPEND);
+      if (write(index, indexBytes, 3) != 3 || write(to, toBytes, 36) != 36 ||
+          pwrite(infoFile, infoBytes.data(), infoBytes.size(), 0) != 406)
+        _exit(4);
+      _exit(0);  // the lock goes with the process
+    }
+    char got = 0;
+    ASSERT_EQ(read(ready[0], &got, 1), 1);
+    RunResult run = sound.system.orvtools({"CHECK", "/Q"});
+    int status = 0;
+    waitpid(writer, &status, 0);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(run.out, "\n");
+    EXPECT_EQ(run.status, 0);
   }
 }
 
