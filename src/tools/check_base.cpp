@@ -283,29 +283,33 @@ void checkCounters(CheckReport& report, BaseFile& info, const MessageBaseInfo& w
     compare(strprintf("the count of board %zu", board).c_str(), stored.activeMsgs[board - 1], wanted.activeMsgs[board - 1]);
 }
 
+// One of the board software's pointer files: whole records, and each record's pointers (given by
+// `pointersOf` as {label, number}) naming only messages some header carries.
+template <class Record, class PointersOf>
+void checkPointerFile(CheckReport& report, const char* name, const HeaderChecks& headers, PointersOf pointersOf) {
+  auto file = openBaseFileForReading(report, name, false);
+  if (!file) return;
+  checkTail(report, *file, Record::size, "the BBS's user editor");
+  RecordFindings findings(report, file->path, repairWithPack);
+  BufferedInput input(file->file, name);
+  Record record;
+  for (unsigned long number = 1; input.readRecord(record); ++number)
+    for (const auto& [label, pointer] : pointersOf(record))
+      if (pointer != 0 && !headers.numberExists(pointer))
+        findings.add(number, label + strprintf("points at message %u, which no header carries", unsigned{pointer}));
+}
+
 // USERS.BBS and LASTREAD.BBS: whole records, and no pointer naming a message no header carries.
 void checkPointers(CheckReport& report, const HeaderChecks& headers) {
-  auto describe = [](std::uint16_t number) { return strprintf("points at message %u, which no header carries", unsigned{number}); };
-  if (auto users = openBaseFileForReading(report, usersFileName, false)) {
-    checkTail(report, *users, UserRecord::size, "the BBS's user editor");
-    RecordFindings findings(report, users->path, repairWithPack);
-    BufferedInput input(users->file, usersFileName);
-    UserRecord user;
-    for (unsigned long record = 1; input.readRecord(user); ++record)
-      if (user.highMsgRead != 0 && !headers.numberExists(user.highMsgRead)) findings.add(record, describe(user.highMsgRead));
-  }
-  if (auto lastRead = openBaseFileForReading(report, lastReadFileName, false)) {
-    checkTail(report, *lastRead, LastReadRecord::size, "the BBS's user editor");
-    RecordFindings findings(report, lastRead->path, repairWithPack);
-    BufferedInput input(lastRead->file, lastReadFileName);
-    LastReadRecord pointers;
-    for (unsigned long record = 1; input.readRecord(pointers); ++record)
-      for (std::size_t board = 1; board <= maxBoards; ++board) {
-        std::uint16_t number = pointers.lastRead[board - 1];
-        if (number != 0 && !headers.numberExists(number))
-          findings.add(record, strprintf("board %zu ", board) + describe(number));
-      }
-  }
+  using Pointers = std::vector<std::pair<std::string, std::uint16_t>>;
+  checkPointerFile<UserRecord>(report, usersFileName, headers,
+                               [](const UserRecord& user) { return Pointers{{"", user.highMsgRead}}; });
+  checkPointerFile<LastReadRecord>(report, lastReadFileName, headers, [](const LastReadRecord& record) {
+    Pointers pointers;
+    for (std::size_t board = 1; board <= maxBoards; ++board)
+      if (record.lastRead[board - 1] != 0) pointers.emplace_back(strprintf("board %zu ", board), record.lastRead[board - 1]);
+    return pointers;
+  });
 }
 
 // ECHOMAIL.BBS and NETMAIL.BBS name header records for the mail processor.
