@@ -87,12 +87,15 @@ void shareBaseLock(const File& info) {
   }
 }
 
-void checkInterruptedRun(CheckReport& report) {
+// The traces of an interrupted run. True when a swap is still under way: the live files are
+// then part old, part new until the next command completes or drops it, and say nothing yet.
+bool checkInterruptedRun(CheckReport& report) {
   InterruptedRunTraces traces = findInterruptedRunTraces();
   if (traces.marker)
     addBaseFinding(report, messageBaseFile(swapMarkerFileName),
-                   traces.markerCommand.empty() ? std::string("a damaged swap marker of an interrupted run")
-                                                : "an interrupted " + traces.markerCommand + " did not finish its swap",
+                   traces.markerCommand.empty()
+                       ? std::string("a damaged swap marker of an interrupted run")
+                       : "an interrupted " + traces.markerCommand + " did not finish its swap (the base is checked once it is)",
                    std::string(repairWithIndex) + " (completes or drops it)");
   else
     for (const std::string& work : traces.workFiles)
@@ -102,6 +105,7 @@ void checkInterruptedRun(CheckReport& report) {
     addBaseFinding(report, messageBaseFile(overwriteSpillFileName),
                    "text set aside by an interrupted overwrite-mode PACK, maybe the only copy",
                    "keep it until the base is compared with a backup");
+  return traces.marker && !traces.markerCommand.empty();
 }
 
 // What the header pass keeps of each header for the checks that need the whole base.
@@ -335,7 +339,7 @@ void checkNewMailLists(CheckReport& report, std::uint64_t headers) {
 void checkMessageBase(CheckReport& report) {
   std::string directory = fieldText(config().messageBasePath);
   if (directory.empty() || !isDirectory(directory)) return;  // a configuration finding already
-  checkInterruptedRun(report);
+  if (checkInterruptedRun(report)) return;
 
   auto info = openBaseFileForReading(report, infoFileName, true);
   if (info) shareBaseLock(info->file);

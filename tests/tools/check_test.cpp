@@ -398,5 +398,33 @@ TEST(CheckCommand, WaitsForAWriterHoldingTheBaseLock) {
   }
 }
 
+// A rewriting command killed at each of its file changes leaves traces that CHECK names with the
+// command that clears them (INDEX); once INDEX ran, CHECK finds the base sound again.
+TEST(CheckCommand, NamesWhatAKilledCommandLeftAndINDEXClearsIt) {
+  for (const std::vector<std::string>& command : {std::vector<std::string>{"PACK", "/B"}, {"KILL", "/N1"}}) {
+    SCOPED_TRACE(command[0]);
+    bool sawTraces = false;
+    for (long changes = 1;; ++changes) {
+      SCOPED_TRACE(changes);
+      SoundSystem sound;
+      if (!runOrvtoolsKilledAt(sound.system, changes, command)) break;
+      RunResult first = sound.check();
+      for (const std::string& line : {first.out}) {
+        std::size_t at = 0;
+        while ((at = line.find(" -> ", at)) != std::string::npos) {
+          EXPECT_EQ(line.compare(at, 18, " -> orvtools INDEX"), 0) << line;
+          sawTraces = true;
+          ++at;
+        }
+      }
+      EXPECT_EQ(sound.system.orvtools({"INDEX"}).status, 0);
+      RunResult after = sound.check();
+      EXPECT_EQ(after.out, "\n");
+      EXPECT_EQ(after.status, 0);
+    }
+    EXPECT_TRUE(sawTraces);
+  }
+}
+
 }  // namespace
 }  // namespace orv
