@@ -319,6 +319,7 @@ File File::open(const std::string& path, Mode mode) {
   int flags = O_CLOEXEC;
   switch (mode) {
     case Mode::Read: flags |= O_RDONLY; break;
+    case Mode::ReadNoFollow: flags |= O_RDONLY | O_NOFOLLOW; break;
     case Mode::ReadWrite: flags |= O_RDWR; break;
     case Mode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
     case Mode::CreateExclusive: flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW; break;
@@ -331,10 +332,11 @@ File File::open(const std::string& path, Mode mode) {
   }
   // An existing file is tried under the name as given, which is what resolving finds first
   // anyway; a name that may create a file is resolved first, so it never adds a second case.
-  bool asGiven = (mode == Mode::Read || mode == Mode::ReadWrite) && path.find("//") == std::string::npos;
+  bool readOnly = mode == Mode::Read || mode == Mode::ReadNoFollow;
+  bool asGiven = (readOnly || mode == Mode::ReadWrite) && path.find("//") == std::string::npos;
   auto openAs = [&](std::string name) {
     file.path_ = std::move(name);
-    if (mode != Mode::Read && fileFaultArmed(FileFault::openForWriting, file.path_)) {
+    if (!readOnly && fileFaultArmed(FileFault::openForWriting, file.path_)) {
       errno = EACCES;
       return;
     }
@@ -342,7 +344,7 @@ File File::open(const std::string& path, Mode mode) {
       file.fd_ = ::open(file.path_.c_str(), flags, 0666);
     } while (file.fd_ < 0 && errno == EINTR);
   };
-  if (mode != Mode::Read && mode != Mode::ReadWrite) noteFileChange();
+  if (!readOnly && mode != Mode::ReadWrite) noteFileChange();
   openAs(asGiven ? path : resolvePath(path));
   if (file.fd_ < 0 && errno == ENOENT && asGiven) {
     std::string resolved = resolvePath(path);

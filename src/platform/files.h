@@ -86,6 +86,7 @@ class File {
  public:
   enum class Mode {
     Read,             // existing file, read only
+    ReadNoFollow,     // existing file, read only, never through a symbolic link
     ReadWrite,        // existing file, read and write
     Create,           // create or truncate, read and write
     CreateExclusive,  // create, failing when the name exists (a symbolic link included)
