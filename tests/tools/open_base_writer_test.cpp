@@ -5,6 +5,7 @@
 // the base, numbered above every other, every base file must still be the file it was, and
 // INDEX must find the index files matching the headers.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -120,6 +121,62 @@ TEST_F(OpenBaseWriter, AppendsThroughLongOpenFilesSurviveEveryCommand) {
       appendAfter(command, lockByte, overwrite);
     }
   }
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+// The board software writes LASTREAD.BBS and USERS.BBS without the base lock, through files it
+// keeps open. What it writes while PACK runs, and after, stays: a pointer it set is carried to
+// the new numbers, the other bytes of a user record are its own.
+TEST(UsersFilesWhilePacking, WritesOfTheBoardSoftwareSurvive) {
+  SampleSystem system;
+  std::vector<BaseMessage> messages;
+  for (int i = 0; i < 4000; ++i) {
+    messages.push_back({.board = 1, .msgAttr = static_cast<std::uint8_t>(i % 3 == 0 ? messageAttr::deleted : 0),
+                        .text = std::string(300, 'x')});
+  }
+  writeHudsonBase(system.baseDir(), messages);
+  writeUsers(system.baseDir(), {makeUser("Anne", 2), makeUser("Bert", 3)});
+  writeLastRead(system.baseDir(), {LastReadRecord{}, LastReadRecord{}});
+  // Old number n (from 1) is live unless (n - 1) % 3 == 0, and gets the count of live ones up to it.
+  auto renumbered = [](unsigned old) { return static_cast<std::uint16_t>(old - (old + 2) / 3); };
+
+  int done[2];
+  ASSERT_EQ(pipe(done), 0);
+  pid_t board = fork();
+  if (board == 0) {
+    int lastRead = open(system.dir.file("msgbase/LASTREAD.BBS").c_str(), O_RDWR);
+    int users = open(system.dir.file("msgbase/USERS.BBS").c_str(), O_RDWR);
+    while (access(system.dir.file("msgbase/MSGHDR.$$$").c_str(), F_OK) != 0) usleep(100);
+    std::uint8_t pointer[2] = {3998 & 0xFF, 3998 >> 8};  // board 2 of the second user, an old number
+    std::uint8_t name[4] = {'C', 'a', 'r', 'l'};          // the first user renamed
+    bool ok = pwrite(lastRead, pointer, 2, 400 + 2) == 2 && pwrite(users, name, 4, 0) == 4;
+    char byte;
+    if (read(done[0], &byte, 1) != 1) ok = false;
+    // After PACK, through the same descriptors.
+    std::uint8_t later[2] = {5, 0};
+    ok = ok && pwrite(lastRead, later, 2, 4) == 2;
+    _exit(ok ? 0 : 1);
+  }
+  EXPECT_EQ(system.orvtools({"PACK"}).status, 0);
+  ASSERT_EQ(write(done[1], "x", 1), 1);
+  int status = 0;
+  waitpid(board, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  std::vector<LastReadRecord> lastRead = readLastRead(system.baseDir());
+  ASSERT_EQ(lastRead.size(), 2u);
+  EXPECT_EQ(lastRead[1].lastRead[1], renumbered(3998));
+  EXPECT_EQ(lastRead[0].lastRead[2], 5);
+  std::vector<UserRecord> users = readUsers(system.baseDir());
+  ASSERT_EQ(users.size(), 2u);
+  EXPECT_EQ(std::string(users[0].leading.begin(), users[0].leading.begin() + 4), "Carl");
+  EXPECT_EQ(users[0].highMsgRead, renumbered(2));
+  EXPECT_EQ(users[1].highMsgRead, renumbered(3));
 }
 
 }  // namespace
