@@ -181,3 +181,41 @@ TEST(UsersFilesWhilePacking, WritesOfTheBoardSoftwareSurvive) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+// A program that writes MSGHDR.BBS without the lock while PACK runs (an editor marking a
+// message read) stops PACK before it writes anything: the base is as it was, with that change.
+TEST(HeadersWhilePacking, AChangeByAnotherProgramStopsPackUntouched) {
+  SampleSystem system;
+  std::vector<BaseMessage> messages;
+  for (int i = 0; i < 4000; ++i) {
+    messages.push_back({.board = 1, .msgAttr = static_cast<std::uint8_t>(i % 3 == 0 ? messageAttr::deleted : 0),
+                        .text = std::string(300, 'x')});
+  }
+  writeHudsonBase(system.baseDir(), messages);
+  std::string headers = system.dir.readFile("msgbase/MSGHDR.BBS");
+  headers[6] = 9;  // timesRead of the first header, as the editor writes it
+  pid_t editor = fork();
+  if (editor == 0) {
+    int fd = open(system.dir.file("msgbase/MSGHDR.BBS").c_str(), O_RDWR);
+    while (access(system.dir.file("msgbase/MSGHDR.$$$").c_str(), F_OK) != 0) usleep(100);
+    std::uint8_t timesRead = 9;
+    _exit(pwrite(fd, &timesRead, 1, 6) == 1 ? 0 : 1);
+  }
+  RunResult run = system.orvtools({"PACK"});
+  int status = 0;
+  waitpid(editor, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(run.status, 249);
+  EXPECT_NE(run.out.find("*** ERROR ***    MSGHDR.BBS was changed by another program while PACK ran; the base is as "
+                         "it was: run PACK again\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_TRUE(system.dir.readFile("msgbase/MSGHDR.BBS") == headers);
+  EXPECT_EQ(findFiles(system.baseDir() + "/*").size(), 5u) << "work files left behind";
+}
+
+}  // namespace
+}  // namespace orv
