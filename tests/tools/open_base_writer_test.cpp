@@ -135,7 +135,7 @@ namespace {
 TEST(UsersFilesWhilePacking, WritesOfTheBoardSoftwareSurvive) {
   SampleSystem system;
   std::vector<BaseMessage> messages;
-  for (int i = 0; i < 4000; ++i) {
+  for (int i = 0; i < 12000; ++i) {
     messages.push_back({.board = 1, .msgAttr = static_cast<std::uint8_t>(i % 3 == 0 ? messageAttr::deleted : 0),
                         .text = std::string(300, 'x')});
   }
@@ -151,8 +151,8 @@ TEST(UsersFilesWhilePacking, WritesOfTheBoardSoftwareSurvive) {
   if (board == 0) {
     int lastRead = open(system.dir.file("msgbase/LASTREAD.BBS").c_str(), O_RDWR);
     int users = open(system.dir.file("msgbase/USERS.BBS").c_str(), O_RDWR);
-    while (access(system.dir.file("msgbase/MSGHDR.$$$").c_str(), F_OK) != 0) usleep(100);
-    std::uint8_t pointer[2] = {3998 & 0xFF, 3998 >> 8};  // board 2 of the second user, an old number
+    while (access(system.dir.file("msgbase/MSGHDR.$$$").c_str(), F_OK) != 0) usleep(20);
+    std::uint8_t pointer[2] = {11999 & 0xFF, 11999 >> 8};  // board 2 of the second user, an old number
     std::uint8_t name[4] = {'C', 'a', 'r', 'l'};          // the first user renamed
     bool ok = pwrite(lastRead, pointer, 2, 400 + 2) == 2 && pwrite(users, name, 4, 0) == 4;
     char byte;
@@ -170,7 +170,7 @@ TEST(UsersFilesWhilePacking, WritesOfTheBoardSoftwareSurvive) {
 
   std::vector<LastReadRecord> lastRead = readLastRead(system.baseDir());
   ASSERT_EQ(lastRead.size(), 2u);
-  EXPECT_EQ(lastRead[1].lastRead[1], renumbered(3998));
+  EXPECT_EQ(lastRead[1].lastRead[1], renumbered(11999));
   EXPECT_EQ(lastRead[0].lastRead[2], 5);
   std::vector<UserRecord> users = readUsers(system.baseDir());
   ASSERT_EQ(users.size(), 2u);
@@ -190,7 +190,7 @@ namespace {
 TEST(HeadersWhilePacking, AChangeByAnotherProgramStopsPackUntouched) {
   SampleSystem system;
   std::vector<BaseMessage> messages;
-  for (int i = 0; i < 4000; ++i) {
+  for (int i = 0; i < 12000; ++i) {
     messages.push_back({.board = 1, .msgAttr = static_cast<std::uint8_t>(i % 3 == 0 ? messageAttr::deleted : 0),
                         .text = std::string(300, 'x')});
   }
@@ -200,7 +200,7 @@ TEST(HeadersWhilePacking, AChangeByAnotherProgramStopsPackUntouched) {
   pid_t editor = fork();
   if (editor == 0) {
     int fd = open(system.dir.file("msgbase/MSGHDR.BBS").c_str(), O_RDWR);
-    while (access(system.dir.file("msgbase/MSGHDR.$$$").c_str(), F_OK) != 0) usleep(100);
+    while (access(system.dir.file("msgbase/MSGHDR.$$$").c_str(), F_OK) != 0) usleep(20);
     std::uint8_t timesRead = 9;
     _exit(pwrite(fd, &timesRead, 1, 6) == 1 ? 0 : 1);
   }
