@@ -374,4 +374,21 @@ void reportBaseRecovery(const BaseRecovery& recovery) {
   }
 }
 
+InterruptedRunTraces findInterruptedRunTraces() {
+  InterruptedRunTraces traces;
+  traces.overwriteSpill = isRegularFile(messageBaseFile(overwriteSpillFileName));
+  std::string markerPath = messageBaseFile(swapMarkerFileName);
+  if (isRegularFile(markerPath)) {
+    traces.marker = true;
+    if (auto bytes = readWholeFile(markerPath))
+      if (auto marker = parseMarker(std::string(bytes->begin(), bytes->end()))) traces.markerCommand = marker->command;
+  }
+  for (const char* live : swappableFiles) {
+    std::string work = workNameOf(live);
+    if (isRegularFile(messageBaseFile(work))) traces.workFiles.push_back(work);
+  }
+  if (isRegularFile(messageBaseFile(markerWorkFileName))) traces.workFiles.push_back(markerWorkFileName);
+  return traces;
+}
+
 }  // namespace orv

@@ -122,4 +122,13 @@ BaseRecovery recoverBase(BaseLock& lock);
 // Tells the sysop (screen and log) what recoverBase found; call it once the log is open.
 void reportBaseRecovery(const BaseRecovery& recovery);
 
+// What recoverBase would act on, found without changing anything (orvtools CHECK reports it).
+struct InterruptedRunTraces {
+  bool marker = false;                 // the swap marker is there
+  std::string markerCommand;           // the command it names ("" when it does not parse)
+  std::vector<std::string> workFiles;  // work files of a swap, with or without a marker
+  bool overwriteSpill = false;         // text an overwrite-mode PACK set aside
+};
+InterruptedRunTraces findInterruptedRunTraces();
+
 }  // namespace orv

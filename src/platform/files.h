@@ -36,6 +36,9 @@ bool renameReplacing(const std::string& from, const std::string& to);
 // Makes the names created, renamed and removed in the directory durable.
 bool syncDirectory(const std::string& directory);
 bool makeDirectory(const std::string& path);
+// Makes the directory with the permission bits of `model`, and its owner and group when run as
+// root, as a mailer makes a directory beside its outbound. True when it exists already.
+bool makeDirectoryLike(const std::string& path, const std::string& model);
 // Bytes free for an unprivileged writer on the file system holding the directory.
 std::uint64_t freeSpace(const std::string& directory);
 // Makes freeSpace report a fixed figure, as a nearly full disk would (std::nullopt releases it).
@@ -83,6 +86,7 @@ class File {
  public:
   enum class Mode {
     Read,             // existing file, read only
+    ReadNoFollow,     // existing file, read only, never through a symbolic link
     ReadWrite,        // existing file, read and write
     Create,           // create or truncate, read and write
     CreateExclusive,  // create, failing when the name exists (a symbolic link included)
@@ -123,8 +127,10 @@ class File {
   // What the file was when it was opened, without asking again: its size, and whether its mode
   // has any write permission bit. A read-only mark is kept in these bits; opening for writing
   // cannot show it to root, who may write any file.
-  std::uint64_t sizeWhenOpened() const { return sizeWhenOpened_; }
+  std::uint64_t sizeWhenOpened() const { return identityWhenOpened_.size; }
   bool writableWhenOpened() const { return writableWhenOpened_; }
+  // The identity (and so the size and modification time) the file had when it was opened.
+  const FileIdentity& identityWhenOpened() const { return identityWhenOpened_; }
   bool truncate(std::uint64_t size);
   // Allocates disk space for `length` bytes from `offset` without changing the file's size,
   // so that writing there later cannot fail for want of room. False (errorNumber() ENOSPC on
@@ -149,6 +155,9 @@ class File {
   // An exclusive lock of the whole file (flock), non-blocking; a read-only file can take it too.
   // It lasts until the file is closed. errorNumber() tells why it failed (EWOULDBLOCK: held).
   bool tryLockWhole();
+  // True when another open file description holds a byte-range lock (fcntl, of any kind) on
+  // any part of the file: a program that locks what it writes is still at work on it.
+  bool lockedByOthers();
   // When run as root, gives the file the owner and group of another file, so a file made beside
   // the sysop's files stays usable by the user the programs normally run as.
   void takeOwnerOf(const std::string& path);
@@ -160,7 +169,7 @@ class File {
   int fd_ = -1;
   int error_ = 0;
   std::string path_;
-  std::uint64_t sizeWhenOpened_ = 0;
+  FileIdentity identityWhenOpened_;
   bool writableWhenOpened_ = false;
 };
 
