@@ -209,7 +209,11 @@ FileIdentity writeBackupCopy(const std::string& liveName, const std::string& bac
 
 }  // namespace
 
-BaseSwap::BaseSwap(BaseLock&, std::string command) : command_(std::move(command)) {}
+BaseSwap::BaseSwap(BaseLock&, std::string command) : command_(std::move(command)) {
+  for (const char* live : {headerFileName, textFileName, indexFileName, toIndexFileName, infoFileName}) {
+    liveAtStart_.emplace_back(live, fileIdentity(messageBaseFile(live)));
+  }
+}
 
 BaseSwap::~BaseSwap() {
   if (committed_) return;
@@ -239,7 +243,8 @@ File BaseSwap::createWorkFile(const char* liveName, std::uint64_t reserveBytes) 
   }
   File file = createFreshFile(work);
   if (!file.isOpen()) fatalError(ErrorCode::openFailed, workName);
-  entries_.push_back({liveName, {}, fileIdentity(messageBaseFile(liveName))});
+  auto atStart = std::find_if(liveAtStart_.begin(), liveAtStart_.end(), [&](const auto& live) { return live.first == liveName; });
+  entries_.push_back({liveName, {}, atStart != liveAtStart_.end() ? atStart->second : fileIdentity(messageBaseFile(liveName))});
   if (!file.adoptModeOf(messageBaseFile(liveName))) fatalError(ErrorCode::writeFailed, workName);
   if (!file.reserve(0, reserveBytes)) noRoom(workName);
   return file;
