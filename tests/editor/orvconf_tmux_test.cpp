@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <set>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -296,6 +298,51 @@ TEST_F(OrvconfInTmux, EveryScreenIsReadableWithoutThePalette) {
     session().keys("n");
     ASSERT_TRUE(session().waitFor([&] { return !session().running(); })) << session().screen();
   }
+}
+
+// Paths and file names arrive as typed: a new message base directory created through "Create
+// it?", the log names, and an Areas.Bbs file; an archiver command typed over the old one is
+// stored exactly.
+TEST_F(OrvconfInTmux, PathsAndCommandsAreStoredAsTyped) {
+  makeSampleDirectories(dir.path());
+  ConfigRecord config = sampleConfig(dir.path());
+  SystemBuilder build(dir.file("config"), config);
+  build.addresses({"2:240/1"}).write();
+  ASSERT_NO_FATAL_FAILURE(start({"TERM=tmux-256color"}));
+  ASSERT_NO_FATAL_FAILURE(press("g", "[GENERAL]"));
+  ASSERT_NO_FATAL_FAILURE(press("B", "[Subdirectories]"));
+  session().type(dir.file("ftn-msgbase"));
+  ASSERT_NO_FATAL_FAILURE(press("Enter", "Create it? [Y/n]"));
+  ASSERT_NO_FATAL_FAILURE(press("y", "Create it? [Y/n]", true));
+  for (const char* key : {"Down", "Down"}) session().keys(key);
+  ASSERT_NO_FATAL_FAILURE(press("Down", "Name of ORVEX's log file"));
+  session().type("log/orvex.log");
+  session().keys("Down");
+  session().type("auto.log");
+  ASSERT_NO_FATAL_FAILURE(press("F10", "[Subdirectories]", true));
+  ASSERT_NO_FATAL_FAILURE(press("Escape", "[GENERAL]", true));
+  ASSERT_NO_FATAL_FAILURE(press("c", "[Compression Programs]"));
+  session().type("zip -j -m");
+  ASSERT_NO_FATAL_FAILURE(press("F10", "[Compression Programs]", true));
+  ASSERT_NO_FATAL_FAILURE(press("i", "[IMPORT/EXPORT]"));
+  ASSERT_NO_FATAL_FAILURE(press("c", "Specify file name:"));
+  session().type(dir.file("out-areas.bbs"));
+  ASSERT_NO_FATAL_FAILURE(press("Enter", "Specify file name:", true));
+  ASSERT_NO_FATAL_FAILURE(press("Escape", "[IMPORT/EXPORT]", true));
+  ASSERT_NO_FATAL_FAILURE(press("x", "Save new configuration?"));
+  session().keys("y");
+  ASSERT_TRUE(session().waitFor([&] { return !session().running(); })) << session().screen();
+
+  ConfigRecord saved = build.readConfig();
+  EXPECT_EQ(fieldText(saved.messageBasePath), dir.file("ftn-msgbase"));
+  EXPECT_EQ(fieldText(saved.logFileName), "log/orvex.log");
+  EXPECT_EQ(fieldText(saved.autoAddedLog), "auto.log");
+  EXPECT_EQ(fieldText(saved.packers[0]), "zip -j -m");
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.insert(entry.path().filename());
+  EXPECT_TRUE(names.count("ftn-msgbase")) << "the directory is created with the name typed";
+  EXPECT_TRUE(names.count("out-areas.bbs")) << "the file is written with the name typed";
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file("ftn-msgbase")));
 }
 
 // orvconf is left open while cron runs STAT; saving afterwards keeps the statistics period that
