@@ -267,13 +267,19 @@ TEST(AreaManager, CountersChangedWhileTheManagerIsOpenAreKept) {
   }
 }
 
-TEST(AreaStorage, RenumberAkaFollowsMovedAddressesAndDropsDeletedOnes) {
+// A session without screen whose address table was 2:240/1 to 2:240/n at start.
+struct AkaBench {
+  explicit AkaBench(std::uint16_t startCount) {
+    for (std::uint16_t n = 1; n <= startCount; ++n) session.startAddresses[n - 1u] = {2, 240, n, 0};
+  }
   tui::VirtualScreen screen;
-  tui::Desktop desktop(screen);
-  EditorSession session(desktop);
-  session.startAddresses[0] = {2, 240, 1, 0};
-  session.startAddresses[1] = {2, 240, 2, 0};
-  session.startAddresses[2] = {2, 240, 3, 0};
+  tui::Desktop desktop{screen};
+  EditorSession session{desktop};
+};
+
+TEST(AreaStorage, RenumberAkaFollowsMovedAddressesAndDropsDeletedOnes) {
+  AkaBench bench(3);
+  EditorSession& session = bench.session;
   session.config.addresses[0] = {2, 240, 1, 0};
   session.config.addresses[1] = {2, 240, 3, 0};  // 2:240/2 deleted, 2:240/3 moved up
   EXPECT_EQ(renumberAka(session, 1), 1);
@@ -340,13 +346,8 @@ TEST(AreaStorage, FilesKeepTheOldNumbersUntilTheFinalSave) {
 }
 
 TEST(AreaStorage, NumbersBehindTheFirstZeroStayAndTheSeenBysAreSorted) {
-  tui::VirtualScreen screen;
-  tui::Desktop desktop(screen);
-  EditorSession session(desktop);
-  session.startAddresses[0] = {2, 240, 1, 0};
-  session.startAddresses[1] = {2, 240, 2, 0};
-  session.startAddresses[2] = {2, 240, 3, 0};
-  session.startAddresses[3] = {2, 240, 4, 0};
+  AkaBench bench(4);
+  EditorSession& session = bench.session;
   // 2:240/2 removed, 2:240/3 moved to 2, 2:240/1 swapped places with a new address.
   session.config.addresses = {};
   session.config.addresses[0] = {2, 240, 7, 0};
