@@ -295,8 +295,8 @@ TEST(AreaStorage, RenumberAkaFollowsMovedAddressesAndDropsDeletedOnes) {
 // While the address table is changed but not saved, the areas are numbered after the new table
 // in memory and after the old one in the files; the final save renumbers the files. An address
 // the old table lacks in a slot of its own is kept by the session until then.
-TEST(AreaStorage, FilesKeepTheOldNumbersUntilTheFinalSave) {
-  ManagerBench bench;
+// Two areas that refer to the addresses 2:240/1 to 2:240/3 of the bench, written to disk.
+std::vector<AreaRecord>& writeAreasWithAddressNumbers(ManagerBench& bench) {
   bench.build.area({.name = "A.ECHO", .board = 1}).area({.name = "B.ECHO", .board = 2});
   std::vector<AreaRecord>& records = bench.build.areaRecords();
   records[0].originAka = 3;
@@ -304,6 +304,12 @@ TEST(AreaStorage, FilesKeepTheOldNumbersUntilTheFinalSave) {
   records[1].originAka = 2;
   records[1].seenByAkas = {2, 3};
   bench.build.write();
+  return records;
+}
+
+TEST(AreaStorage, FilesKeepTheOldNumbersUntilTheFinalSave) {
+  ManagerBench bench;
+  const std::vector<AreaRecord>& records = writeAreasWithAddressNumbers(bench);
   const std::vector<std::uint8_t> indexBefore = bench.bytes("ORVEX.AX");
 
   tui::VirtualScreen screen;
@@ -402,14 +408,8 @@ namespace {
 TEST(AreaManager, AddressNumbersFollowTheAddressFormOnlyWhenItIsSaved) {
   for (const char* answer : {"n", "y"}) {
     ManagerBench bench;
-    bench.build.area({.name = "A.ECHO", .board = 1}).area({.name = "B.ECHO", .board = 2});
     bench.build.node({.address = "2:240/5", .password = "SECRET", .groups = "A"});
-    std::vector<AreaRecord>& records = bench.build.areaRecords();
-    records[0].originAka = 3;
-    records[0].seenByAkas = {1, 3};
-    records[1].originAka = 2;
-    records[1].seenByAkas = {2, 3};
-    bench.build.write();
+    const std::vector<AreaRecord>& records = writeAreasWithAddressNumbers(bench);
     std::map<std::string, std::vector<std::uint8_t>> before;
     for (const char* name : {"ORVEX.CF", "ORVEX.AR", "ORVEX.AX", "ORVEX.ND"}) before[name] = bench.bytes(name);
     auto run = bench.runWithoutWriting(std::string("{Timeout}gs{Down}{Down}{Del}{Del}{Del}{Del}{Del}{Del}{Del}{Del}{Del}") +
