@@ -1,6 +1,6 @@
 // Every screen of orvconf as each kind of terminal draws it: with the VGA palette set, with
-// 256 fixed colours (tmux, screen-256color) and with 8 colours (TERM=screen). No text may be
-// drawn in the colour of its background.
+// 256 fixed colours (tmux, screen-256color) and with 8 or 16 colours (TERM=screen). No text may
+// be drawn in the colour of its background.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -56,7 +56,8 @@ struct Depth {
 };
 constexpr Depth kDepths[] = {{ColourDepth::Palette, 256, "palette"},
                              {ColourDepth::Cube256, 256, "256 colours"},
-                             {ColourDepth::Basic, 8, "8 colours"}};
+                             {ColourDepth::Basic, 8, "8 colours"},
+                             {ColourDepth::Basic, 16, "16 colours"}};
 
 struct Rendering {
   std::uint8_t attr;
