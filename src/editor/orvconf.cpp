@@ -7,10 +7,12 @@
 #include "editor/editor_session.h"
 #include "editor/fatal.h"
 #include "editor/main_menu.h"
+#include "editor/text_commands.h"
 #include "foundation/format.h"
 #include "platform/break_signal.h"
 #include "platform/console.h"
 #include "platform/environment.h"
+#include "platform/files.h"
 #include "tui/keys.h"
 #include "tui/message_box.h"
 
@@ -26,6 +28,16 @@ std::string configDirectoryFromEnvironment() {
   std::string directory = getEnv("ORVEX").value_or("");
   if (!directory.empty() && directory.back() != '/') directory += '/';
   return directory;
+}
+
+int runTextAction(const CommandLine& options) {
+  std::string directory = configDirectoryFromEnvironment();
+  if (!directory.empty() && !isDirectory(directory)) {
+    consoleErr("orvconf: ORVEX names " + directory + ", which is not a directory\n");
+    return 10;
+  }
+  if (options.textAction == TextAction::exportText) return exportConfigurationText(directory, options.textFile);
+  return importConfigurationText(directory, options.textFile, options.textAction == TextAction::checkText);
 }
 
 void refuseOtherVersion(EditorSession& session) {
@@ -93,7 +105,8 @@ void runEditor(EditorSession& session) {
 int runOrvconf(const std::vector<std::string>& args, Display& display) {
   installBreakHandler();  // Ctrl-C only raises a flag nobody here waits for
   CommandLine options = parseCommandLine(args);
-  if (!options.carryOn) return 0;
+  if (!options.carryOn) return options.status;
+  if (options.textAction != TextAction::none) return runTextAction(options);
 
   // A terminal that cannot be used is no fault of the configuration: say why and stop.
   std::string problem;
