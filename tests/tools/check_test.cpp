@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <random>
 
 #include "config/config_file_lock.h"
 #include "config/node_record.h"
@@ -423,6 +424,32 @@ TEST(CheckCommand, NamesWhatAKilledCommandLeftAndINDEXClearsIt) {
       EXPECT_EQ(after.status, 0);
     }
     EXPECT_TRUE(sawTraces);
+  }
+}
+
+// Whatever bytes the files hold (a fuzzer's, a disk's), CHECK reads them without fault and
+// ends with 0 or 1.
+TEST(CheckCommand, ReadsArbitraryBytesWithoutFault) {
+  std::mt19937 random(25);
+  const char* const files[] = {"msgbase/MSGHDR.BBS", "msgbase/MSGIDX.BBS",   "msgbase/MSGTOIDX.BBS",
+                               "msgbase/MSGINFO.BBS", "msgbase/USERS.BBS",   "msgbase/LASTREAD.BBS",
+                               "msgbase/ECHOMAIL.BBS", "outbound/01180001.OUT", "outbound/00000001.FLO",
+                               "netmail/1.MSG",       "config/ORVEX.AR",     "config/ORVEX.AX",
+                               "config/ORVEX.ND"};
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    SoundSystem sound;
+    writeNewMailList(sound.system.baseDir(), "ECHOMAIL.BBS", {0, 1, 3});
+    for (const char* file : files) {
+      std::string bytes = sound.system.dir.readFile(file);
+      std::size_t length = random() % 2 ? bytes.size() : random() % (2 * bytes.size() + 2);
+      bytes.resize(length, '\0');
+      for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (random() % 8 == 0) bytes[i] = static_cast<char>(random());
+      sound.system.dir.writeFile(file, bytes);
+    }
+    RunResult run = sound.check();
+    EXPECT_TRUE(run.status == 0 || run.status == 1) << run.status << run.out;
   }
 }
 
