@@ -98,9 +98,9 @@ bool FlowFileOutbound::isAnnounced(const FidoAddress& destination, const std::st
 }
 
 void FlowFileOutbound::attach(const FidoAddress&, const FidoAddress& destination, const std::string& path,
-                              const NodeRecord& node, bool) {
+                              const NodeRecord& node, bool isBundle) {
   std::string flowFile = joinPath(busyFlagDirectory(destination), flowFileName(destination, node.status));
-  char prefix = (config().optionsB & options::truncateSentMail) ? '#' : '^';
+  char prefix = truncateWhenSent(isBundle) ? '#' : '^';
   std::string line = (lacksFinalLineFeed(flowFile) ? "\n" : "") + std::string(1, prefix) + path + "\n";
   File file = File::open(flowFile, File::Mode::Append);
   if (!file.isOpen()) fatalError(ErrorCode::openFailed, flowFile);
