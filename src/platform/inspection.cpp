@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/environment.h"
 
@@ -70,14 +71,14 @@ std::optional<std::string> findProgram(const std::string& program) {
   }
 }
 
-bool tryShareLockBytes(const File& file, std::uint64_t offset, std::uint64_t length) {
-  if (!file.isOpen()) return false;
+int tryShareLockBytes(const File& file, std::uint64_t offset, std::uint64_t length) {
+  if (!file.isOpen()) return EBADF;
   struct flock region {};
   region.l_type = F_RDLCK;
   region.l_whence = SEEK_SET;
   region.l_start = static_cast<off_t>(offset);
   region.l_len = static_cast<off_t>(length);
-  return fcntl(file.descriptor(), F_OFD_SETLK, &region) == 0;
+  return fcntl(file.descriptor(), F_OFD_SETLK, &region) == 0 ? 0 : errno;
 }
 
 std::optional<ReadOnlyMapping> ReadOnlyMapping::map(const File& file) {

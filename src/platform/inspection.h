@@ -38,8 +38,9 @@ bool isSymbolicLink(const std::string& path);
 std::optional<std::string> findProgram(const std::string& program);
 
 // A shared record lock over `length` bytes from `offset`, non-blocking: writers that lock the
-// same bytes wait until the file is closed. False when a writer holds them.
-bool tryShareLockBytes(const File& file, std::uint64_t offset, std::uint64_t length);
+// same bytes wait until the file is closed. 0 when had, else the system error (EAGAIN or
+// EACCES while a writer holds them; others when the file system has no locks).
+int tryShareLockBytes(const File& file, std::uint64_t offset, std::uint64_t length);
 
 // A whole file mapped for reading, for a pass over a large file without copying it. The file must
 // not shrink while it is mapped (a read past its new end would fault): map only files that every

@@ -1,5 +1,6 @@
 #include "tools/check_base.h"
 
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -107,24 +108,28 @@ void checkTail(CheckReport& report, const BaseFile& file, std::size_t recordSize
 }
 
 // Waits up to 15 seconds for the writers that hold the base's lock bytes, then holds them shared
-// while the base is read. Fatal 242 when a writer keeps them.
+// while the base is read. Fatal 242 when a writer keeps them; a file system without locks is
+// read as it is.
 void shareBaseLock(const File& info) {
   double started = monotonicSeconds();
-  while (!tryShareLockBytes(info, MessageBaseInfo::size, MessageBaseInfo::lockOffset + 1 - MessageBaseInfo::size)) {
+  for (;;) {
+    int error = tryShareLockBytes(info, MessageBaseInfo::lockOffset, MessageBaseInfo::lockLength);
+    if (error == 0 || (error != EAGAIN && error != EACCES)) return;
     if (monotonicSeconds() - started >= lockWaitSeconds) fatalError(ErrorCode::lockFailed, infoFileName);
     sleepMilliseconds(10);
   }
 }
 
-// The traces of an interrupted run. True when a swap is still under way: the live files are
-// then part old, part new until the next command completes or drops it, and say nothing yet.
+// The traces of an interrupted run. True when its commit was writing into the live files: they
+// are then part old, part new until the next command completes it, and say nothing yet.
 bool checkInterruptedRun(CheckReport& report) {
   InterruptedRunTraces traces = findInterruptedRunTraces();
   if (traces.marker)
     addBaseFinding(report, messageBaseFile(swapMarkerFileName),
                    traces.markerCommand.empty()
                        ? std::string("a damaged swap marker of an interrupted run")
-                       : "an interrupted " + traces.markerCommand + " did not finish its swap (the base is checked once it is)",
+                       : "an interrupted " + traces.markerCommand + " did not finish its commit" +
+                             (traces.liveFilesPartlyWritten ? " (the base is checked once it is)" : ""),
                    std::string(repairWithIndex) + " (completes or drops it)");
   else
     for (const std::string& work : traces.workFiles)
@@ -134,7 +139,7 @@ bool checkInterruptedRun(CheckReport& report) {
     addBaseFinding(report, messageBaseFile(overwriteSpillFileName),
                    "text set aside by an interrupted overwrite-mode PACK, maybe the only copy",
                    "keep it until the base is compared with a backup");
-  return traces.marker && !traces.markerCommand.empty();
+  return traces.liveFilesPartlyWritten;
 }
 
 // What the header pass keeps of each header for the checks that need the whole base.
