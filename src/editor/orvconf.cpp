@@ -62,7 +62,11 @@ void showTitleBox(EditorSession& session) {
   desktop.discardTypeAhead();
   MessageBoxSpec layout{.window = {6, 15, 16, 64, Border::Double, session.attrs->formBorder, session.attrs->formBody},
                       .firstRow = 0};  // the title on the box's first line
-  messageBox(desktop, layout, {kProgramTitle}, kFiveSecondsMs);
+  int key = messageBox(desktop, layout, {kProgramTitle}, kFiveSecondsMs);
+  // A sysop who knows the menu may type its hot letter at once: the key that ends the wait is
+  // handed on. Enter, Esc and Space only end the wait: handed on they would open a sub-menu or
+  // the save question that the sysop did not ask for.
+  if (key != KeyTimeout && key != KeyEnter && key != KeyEsc && key != ' ') desktop.pushBackKey(key);
 }
 
 void drawFrame(EditorSession& session) {
@@ -71,9 +75,6 @@ void drawFrame(EditorSession& session) {
   if (titleBar == nullptr) kitFailure(desktop);
   std::string title = strprintf(" %s ", kProgramTitle);
   titleBar->print(0, (kScreenCols - static_cast<int>(title.size())) / 2, title);
-  if (desktop.openWindow({6, 15, 18, 70, Border::None, session.attrs->backdrop, session.attrs->backdrop}) == nullptr) {
-    kitFailure(desktop);
-  }
   session.statusWindow = desktop.openWindow({23, 0, 24, kScreenCols - 1, Border::None, kStatusAttr, kStatusAttr});
   if (session.statusWindow == nullptr) kitFailure(desktop);
 }
