@@ -375,11 +375,12 @@ InterruptedRunTraces findInterruptedRunTraces() {
   std::string markerPath = messageBaseFile(swapMarkerFileName);
   if (isRegularFile(markerPath)) {
     traces.marker = true;
-    if (auto bytes = readWholeFile(markerPath))
-      if (auto marker = parseMarker(std::string(bytes->begin(), bytes->end()))) traces.markerCommand = marker->command;
+    if (auto bytes = readWholeFile(markerPath)) {
+      std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+      if (auto marker = parseSwapMarker(text)) traces.markerCommand = marker->command;
+    }
   }
-  for (const char* live : swappableFiles) {
-    std::string work = workNameOf(live);
+  for (const std::string& work : journalWorkNames()) {
     if (isRegularFile(messageBaseFile(work))) traces.workFiles.push_back(work);
   }
   if (isRegularFile(messageBaseFile(markerWorkFileName))) traces.workFiles.push_back(markerWorkFileName);
