@@ -17,6 +17,7 @@
 #include "foundation/bytes.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/fault_injection.h"
 #include "platform/files.h"
 #include "support/limits_system.h"
 #include "support/sample_config.h"
@@ -314,6 +315,28 @@ TEST(ConfigText, ImportKeepsTheCountersOfTheFilesAsTheyAreThen) {
   EXPECT_EQ(fieldText(entries[2].areaName), "NET.TALK");  // a new area: no counters
   EXPECT_EQ(entries[2].statMessages, 0);
   EXPECT_EQ(records[2].statMessages, 0);
+}
+
+// The new files are all written and synced before the first one is put in place: a failure
+// on the way (here the sync of the new ORVEX.ND) leaves every file as it was, and no leftovers.
+TEST(ConfigText, AFailedWriteChangesNoFile) {
+  DemoSystem demo;
+  ASSERT_EQ(exportText(demo.configDir(), demo.textPath()).status, 0);
+  std::string text = demo.dir.readFile("orvex.txt");
+  text.replace(text.find("\"Joe Sysop\""), 11, "\"Ann Sysop\"");
+  text.replace(text.find("\"Talk of the town\""), 18, "\"Talk of the city\"");
+  text.replace(text.find("\"SECRET\""), 8, "\"SECRET2\"");
+  demo.dir.writeFile("orvex.txt", text);
+  auto before = snapshot(demo.dir, "config/");
+  auto namesBefore = findFileNames(demo.dir.file("config/*"));
+
+  injectFault(InjectedFault::syncFails, 1, 2);  // ORVEX.AR and ORVEX.AX are synced, ORVEX.ND is not
+  TextRun run = importText(demo.configDir(), demo.textPath());
+  injectFault(InjectedFault::syncFails, 0);
+  EXPECT_EQ(run.status, 10);
+  EXPECT_NE(run.err.find("ORVEX.ND"), std::string::npos) << run.err;
+  EXPECT_EQ(snapshot(demo.dir, "config/"), before);
+  EXPECT_EQ(findFileNames(demo.dir.file("config/*")).size(), namesBefore.size());  // no temporary file left
 }
 
 TEST(ConfigText, ImportedFilesKeepTheirModes) {
