@@ -115,6 +115,17 @@ struct DemoSystem {
   }
   std::string configDir() const { return dir.file("config/"); }
   std::string textPath() const { return dir.file("orvex.txt"); }
+  // Exports the system into textPath() with each text of the pairs replaced by the other.
+  void writeEditedExport(const std::vector<std::pair<std::string, std::string>>& edits) const {
+    ASSERT_EQ(exportText(configDir(), textPath()).status, 0);
+    std::string text = dir.readFile("orvex.txt");
+    for (const auto& [from, to] : edits) {
+      std::size_t at = text.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      text.replace(at, from.size(), to);
+    }
+    dir.writeFile("orvex.txt", text);
+  }
   TempDir dir;
 };
 
@@ -280,11 +291,7 @@ TEST(ConfigText, StandardInputAndOutput) {
 // they are when the import writes, not from the text.
 TEST(ConfigText, ImportKeepsTheCountersOfTheFilesAsTheyAreThen) {
   DemoSystem demo;
-  ASSERT_EQ(exportText(demo.configDir(), demo.textPath()).status, 0);
-  std::string text = demo.dir.readFile("orvex.txt");
-  text.replace(text.find("\"Joe Sysop\""), 11, "\"Ann Sysop\"");
-  text.replace(text.find("\"NET.TECH\""), 10, "\"NET.TALK\"");
-  demo.dir.writeFile("orvex.txt", text);
+  demo.writeEditedExport({{"\"Joe Sysop\"", "\"Ann Sysop\""}, {"\"NET.TECH\"", "\"NET.TALK\""}});
 
   // Meanwhile the other programs count on.
   ConfigRecord config;
@@ -321,12 +328,9 @@ TEST(ConfigText, ImportKeepsTheCountersOfTheFilesAsTheyAreThen) {
 // on the way (here the sync of the new ORVEX.ND) leaves every file as it was, and no leftovers.
 TEST(ConfigText, AFailedWriteChangesNoFile) {
   DemoSystem demo;
-  ASSERT_EQ(exportText(demo.configDir(), demo.textPath()).status, 0);
-  std::string text = demo.dir.readFile("orvex.txt");
-  text.replace(text.find("\"Joe Sysop\""), 11, "\"Ann Sysop\"");
-  text.replace(text.find("\"Talk of the town\""), 18, "\"Talk of the city\"");
-  text.replace(text.find("\"SECRET\""), 8, "\"SECRET2\"");
-  demo.dir.writeFile("orvex.txt", text);
+  demo.writeEditedExport({{"\"Joe Sysop\"", "\"Ann Sysop\""},
+                          {"\"Talk of the town\"", "\"Talk of the city\""},
+                          {"\"SECRET\"", "\"SECRET2\""}});
   auto before = snapshot(demo.dir, "config/");
   auto namesBefore = findFileNames(demo.dir.file("config/*"));
 
