@@ -23,19 +23,21 @@ const std::array<const char*, 9> baseFiles = {headerFileName,   textFileName,  i
                                               toIndexFileName,  infoFileName,  lastReadFileName,
                                               usersFileName,    echomailListFileName, netmailListFileName};
 
+// Whether the run ends with INDEX (itself, or as its follow-up).
+enum class Indexes { never, always, whenKilling };
 struct Command {
   std::vector<std::string> args;
-  bool indexesAfterwards;  // the run ends with INDEX (itself, or as its follow-up)
+  Indexes indexes;
 };
 const std::array<Command, 8> commands = {{
-    {{"INDEX"}, true},
-    {{"PACK"}, true},
-    {{"PACK", "/B"}, true},
-    {{"KILL", "/U"}, false},
-    {{"KILL", "/B1", "/N1", "/P"}, true},
-    {{"SORT"}, false},
-    {{"LINK"}, false},
-    {{"LINK", "/C"}, false},
+    {{"INDEX"}, Indexes::always},
+    {{"PACK"}, Indexes::always},
+    {{"PACK", "/B"}, Indexes::always},
+    {{"KILL", "/U"}, Indexes::never},
+    {{"KILL", "/B1", "/N1", "/P"}, Indexes::whenKilling},  // PACK and INDEX follow when it killed
+    {{"SORT"}, Indexes::never},
+    {{"LINK"}, Indexes::never},
+    {{"LINK", "/C"}, Indexes::never},
 }};
 
 // The header without what LINK may change (the subject too with /C).
@@ -93,9 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(!fuzz.system.dir.exists(std::string("msgbase/") + swapMarkerFileName));
 
   std::vector<MessageHeader> after = readHeaders(base);
-  if (command.indexesAfterwards && !after.empty()) checkIndexAgrees(base);
+  bool indexed = command.indexes == Indexes::always || (command.indexes == Indexes::whenKilling && after != before);
+  if (indexed && !after.empty()) checkIndexAgrees(base);
   const std::string& word = command.args[0];
-  if (word == "PACK" && !after.empty()) {
+  if ((word == "PACK" || (word == "KILL" && indexed)) && !after.empty()) {
     std::size_t blocks = readTextFile(base).size();
     for (const MessageHeader& h : after) {
       FUZZ_CHECK(!h.isDeleted());

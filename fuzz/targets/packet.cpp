@@ -8,6 +8,7 @@
 #include "foundation/errors.h"
 #include "packer/packet_format.h"
 #include "packer/packet_writer.h"
+#include "platform/files.h"
 #include "support/fuzz_system.h"
 
 namespace {
@@ -66,7 +67,13 @@ void checkAppend(std::span<const std::uint8_t> input) {
     return;
   }
   Bytes expected(input.begin(), input.end());
-  bool forVia = input.size() >= PacketHeader::size && decodePacketHeader(input).destination == via;
+  if (input.size() < PacketHeader::size) {
+    // Not a packet of ours: left as it is, neither filled nor finished.
+    FUZZ_CHECK(fileBytes(outbound + "/00000001.OUT") == expected);
+    FUZZ_CHECK(!isRegularFile(outbound + "/00000001.PKT"));
+    return;
+  }
+  bool forVia = decodePacketHeader(input).destination == via;
   if (forVia) {
     std::vector<std::uint8_t> bytes = encodePackedMessage(message);
     expected.insert(expected.end(), bytes.begin(), bytes.end());
