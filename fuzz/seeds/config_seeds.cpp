@@ -1,6 +1,7 @@
 // Seeds of the configuration, flow file and lock file targets: the sample system's files as the
 // tests write them, and flow files as mailers leave them.
 #include "config/config_file_lock.h"
+#include "editor/config_text.h"
 #include "seeds/corpus_writer.h"
 #include "support/sample_config.h"
 #include "support/system_builder.h"
@@ -43,6 +44,15 @@ void configSeeds(CorpusWriter& corpus) {
   if (shortIndex[2]) shortIndex[2]->resize(AreaIndexEntry::size + 10);
   shortIndex[3] = std::nullopt;
   corpus.add("config_files", "short-index-no-nodes", joinParts(shortIndex));
+
+  // The same system as configuration text, and texts with problems.
+  editor::ConfigurationSet set{build.config(), build.areaRecords(), build.nodeRecords()};
+  std::string text = editor::writeConfigurationText(set);
+  corpus.add("config_text", "sample", text);
+  corpus.add("config_text", "cut", text.substr(0, text.size() / 2));
+  corpus.add("config_text", "problems",
+             "[system]\nsysopName = " + std::string(60, 'x') + "\naddresses = 2:280/100 99999:1/2\n"
+             "[area]\nareaName = A.B\nboard = 300\n[node]\naddress = nonsense\n[unknown]\nkey\n");
 
   // Flow files: as this system writes them, as a mailer leaves them after a session (sent
   // lines marked), with DOS line ends, and without a final line end.

@@ -376,10 +376,10 @@ InterruptedRunTraces findInterruptedRunTraces() {
   if (isRegularFile(markerPath)) {
     traces.marker = true;
     if (auto bytes = readWholeFile(markerPath))
-      if (auto marker = parseMarker(std::string(bytes->begin(), bytes->end()))) traces.markerCommand = marker->command;
+      if (auto marker = parseSwapMarker(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())))
+        traces.markerCommand = marker->command;
   }
-  for (const char* live : swappableFiles) {
-    std::string work = workNameOf(live);
+  for (const std::string& work : journalWorkNames()) {
     if (isRegularFile(messageBaseFile(work))) traces.workFiles.push_back(work);
   }
   if (isRegularFile(messageBaseFile(markerWorkFileName))) traces.workFiles.push_back(markerWorkFileName);
