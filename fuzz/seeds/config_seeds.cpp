@@ -67,8 +67,9 @@ void configSeeds(CorpusWriter& corpus) {
   Bytes lock = {static_cast<std::uint8_t>(clock.second), static_cast<std::uint8_t>(clock.second >> 8),
                 static_cast<std::uint8_t>(clock.second >> 16), static_cast<std::uint8_t>(clock.second >> 24),
                 0x10, 0, 0x12, 0};
-  corpus.add("lock_files", "fresh-no-flag", joinParts({Bytes{}, std::nullopt}));
-  corpus.add("lock_files", "clock-flag", joinParts({lock, Bytes{'1', '2', '3', '4', '\n'}}));
+  corpus.add("lock_files", "fresh-no-flag", joinParts({Bytes{}, std::nullopt, std::nullopt}));
+  corpus.add("lock_files", "clock-flag", joinParts({lock, Bytes{'1', '2', '3', '4', '\n'}, Bytes{}}));
+  corpus.add("lock_files", "run-lock-link", joinParts({lock, std::nullopt, Bytes{'@'}}));
   Bytes longer = lock;
   longer.insert(longer.end(), {'e', 'x', 't', 'r', 'a'});
   corpus.add("lock_files", "longer-empty-flag", joinParts({longer, Bytes{}}));
