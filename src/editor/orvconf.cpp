@@ -1,15 +1,18 @@
 #include "editor/orvconf.h"
 
+#include "editor/area_aka_numbers.h"
 #include "editor/command_line.h"
 #include "editor/config_file.h"
 #include "editor/dialogs.h"
 #include "editor/editor_session.h"
 #include "editor/fatal.h"
 #include "editor/main_menu.h"
+#include "editor/text_commands.h"
 #include "foundation/format.h"
 #include "platform/break_signal.h"
 #include "platform/console.h"
 #include "platform/environment.h"
+#include "platform/files.h"
 #include "tui/keys.h"
 #include "tui/message_box.h"
 
@@ -25,6 +28,16 @@ std::string configDirectoryFromEnvironment() {
   std::string directory = getEnv("ORVEX").value_or("");
   if (!directory.empty() && directory.back() != '/') directory += '/';
   return directory;
+}
+
+int runTextAction(const CommandLine& options) {
+  std::string directory = configDirectoryFromEnvironment();
+  if (!directory.empty() && !isDirectory(directory)) {
+    consoleErr("orvconf: ORVEX names " + directory + ", which is not a directory\n");
+    return 10;
+  }
+  if (options.textAction == TextAction::exportText) return exportConfigurationText(directory, options.textFile);
+  return importConfigurationText(directory, options.textFile, options.textAction == TextAction::checkText);
 }
 
 void refuseOtherVersion(EditorSession& session) {
@@ -50,7 +63,11 @@ void showTitleBox(EditorSession& session) {
   desktop.discardTypeAhead();
   MessageBoxSpec layout{.window = {6, 15, 16, 64, Border::Double, session.attrs->formBorder, session.attrs->formBody},
                       .firstRow = 0};  // the title on the box's first line
-  messageBox(desktop, layout, {kProgramTitle}, kFiveSecondsMs);
+  int key = messageBox(desktop, layout, {kProgramTitle}, kFiveSecondsMs);
+  // A sysop who knows the menu may type its hot letter at once: the key that ends the wait is
+  // handed on. Enter, Esc and Space only end the wait: handed on they would open a sub-menu or
+  // the save question that the sysop did not ask for.
+  if (key != KeyTimeout && key != KeyEnter && key != KeyEsc && key != ' ') desktop.pushBackKey(key);
 }
 
 void drawFrame(EditorSession& session) {
@@ -59,9 +76,6 @@ void drawFrame(EditorSession& session) {
   if (titleBar == nullptr) kitFailure(desktop);
   std::string title = strprintf(" %s ", kProgramTitle);
   titleBar->print(0, (kScreenCols - static_cast<int>(title.size())) / 2, title);
-  if (desktop.openWindow({6, 15, 18, 70, Border::None, session.attrs->backdrop, session.attrs->backdrop}) == nullptr) {
-    kitFailure(desktop);
-  }
   session.statusWindow = desktop.openWindow({23, 0, 24, kScreenCols - 1, Border::None, kStatusAttr, kStatusAttr});
   if (session.statusWindow == nullptr) kitFailure(desktop);
 }
@@ -70,6 +84,9 @@ void askToSave(EditorSession& session) {
   session.statusWindow->clear();
   Answer answer = askYesNo(session, {"Save new configuration?"}, true, {9, 24, 14, 56});
   if (answer != Answer::Yes) return;
+  // The areas follow the new address table first: ORVEX.CF is written last, so that the files
+  // never hold numbers after a table that is not on disk yet.
+  if (std::string error; !renumberAreaFiles(session, error)) editorFatalError(session.desktop, 10, error);
   if (auto error = saveEditorConfig(session.configDirectory, session.config, session.statsResetTimeSet)) {
     editorFatalError(session.desktop, 10, *error);
   }
@@ -88,7 +105,8 @@ void runEditor(EditorSession& session) {
 int runOrvconf(const std::vector<std::string>& args, Display& display) {
   installBreakHandler();  // Ctrl-C only raises a flag nobody here waits for
   CommandLine options = parseCommandLine(args);
-  if (!options.carryOn) return 0;
+  if (!options.carryOn) return options.status;
+  if (options.textAction != TextAction::none) return runTextAction(options);
 
   // A terminal that cannot be used is no fault of the configuration: say why and stop.
   std::string problem;

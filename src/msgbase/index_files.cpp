@@ -13,12 +13,16 @@ MessageIndexEntry indexEntryFor(const MessageHeader& header) {
   return {header.isDeleted() ? MessageIndexEntry::deletedNumber : static_cast<std::int16_t>(header.msgNum), header.board};
 }
 
+std::string_view toIndexTextFor(const MessageHeader& header) {
+  if (header.isDeleted()) return ToIndexEntry::deletedText;
+  if (header.isReceived()) return ToIndexEntry::receivedText;
+  return std::string_view(header.whoTo.chars.data(), header.whoTo.textLength());
+}
+
 ToIndexEntry toIndexEntryFor(const MessageHeader& header) {
   ToIndexEntry entry;
-  if (header.isDeleted()) {
-    entry.whoTo.setText(ToIndexEntry::deletedText);
-  } else if (header.isReceived()) {
-    entry.whoTo.setText(ToIndexEntry::receivedText);
+  if (header.isDeleted() || header.isReceived()) {
+    entry.whoTo.setText(toIndexTextFor(header));
   } else {
     // The whole field as it stands, with a damaged length byte cut to the capacity so that
     // readers of the index never run past the field.
@@ -26,6 +30,15 @@ ToIndexEntry toIndexEntryFor(const MessageHeader& header) {
     entry.whoTo.length = static_cast<std::uint8_t>(header.whoTo.textLength());
   }
   return entry;
+}
+
+void BaseCounters::add(const MessageHeader& header) {
+  if (!header.isDeleted() && header.board >= 1 && header.board <= maxBoards) {
+    ++info_.activeMsgs[header.board - 1];
+    ++info_.totalActive;
+  }
+  if (header.msgNum < info_.lowMsg) info_.lowMsg = header.msgNum;
+  if (header.msgNum > info_.highMsg) info_.highMsg = header.msgNum;
 }
 
 namespace {
@@ -38,25 +51,18 @@ IndexRebuild writeIndexFiles(const std::string& headerPath, BaseSwap& swap, bool
   UnchangedFileOutput index(swap, indexFileName, !onlyWhenChanged);
   UnchangedFileOutput toIndex(swap, toIndexFileName, !onlyWhenChanged);
 
-  MessageBaseInfo counters;
-  counters.lowMsg = 1;
+  BaseCounters counters;
   IndexRebuild rebuild;
   BufferedInput headerInput(headers, fileNameOf(headerPath));
   MessageHeader header;
   while (headerInput.readRecord(header)) {
-    // Boards outside 1 to 200 have no counter; such headers are indexed but not counted.
-    if (!header.isDeleted() && header.board >= 1 && header.board <= maxBoards) {
-      ++counters.activeMsgs[header.board - 1];
-      ++counters.totalActive;
-    }
-    if (header.msgNum < counters.lowMsg) counters.lowMsg = header.msgNum;
-    if (header.msgNum > counters.highMsg) counters.highMsg = header.msgNum;
+    counters.add(header);
     index.writeRecord(indexEntryFor(header));
     toIndex.writeRecord(toIndexEntryFor(header));
     if (eachHeader) eachHeader(header);
     ++rebuild.count;
   }
-  info.writeRecord(counters);
+  info.writeRecord(counters.info());
   UnchangedFileOutput* outputs[] = {&info, &index, &toIndex};
   for (UnchangedFileOutput* output : outputs) output->finishComparing();
   // The three go in together or not at all (MSGINFO.BBS carries the base lock of a swap).

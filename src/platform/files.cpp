@@ -196,6 +196,12 @@ std::optional<FileIdentity> fileIdentity(const std::string& path) {
   return identityOf(info);
 }
 
+std::optional<FileIdentity> regularFileIdentity(const std::string& path) {
+  struct stat info {};
+  if (lstat(resolvePath(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return identityOf(info);
+}
+
 bool setModifiedTime(const std::string& path, std::time_t moment) {
   noteFileChange();
   struct timespec times[2] = {{moment, 0}, {moment, 0}};
@@ -313,6 +319,7 @@ File File::open(const std::string& path, Mode mode) {
   int flags = O_CLOEXEC;
   switch (mode) {
     case Mode::Read: flags |= O_RDONLY; break;
+    case Mode::ReadNoFollow: flags |= O_RDONLY | O_NOFOLLOW; break;
     case Mode::ReadWrite: flags |= O_RDWR; break;
     case Mode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
     case Mode::CreateExclusive: flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW; break;
@@ -325,10 +332,11 @@ File File::open(const std::string& path, Mode mode) {
   }
   // An existing file is tried under the name as given, which is what resolving finds first
   // anyway; a name that may create a file is resolved first, so it never adds a second case.
-  bool asGiven = (mode == Mode::Read || mode == Mode::ReadWrite) && path.find("//") == std::string::npos;
+  bool readOnly = mode == Mode::Read || mode == Mode::ReadNoFollow;
+  bool asGiven = (readOnly || mode == Mode::ReadWrite) && path.find("//") == std::string::npos;
   auto openAs = [&](std::string name) {
     file.path_ = std::move(name);
-    if (mode != Mode::Read && fileFaultArmed(FileFault::openForWriting, file.path_)) {
+    if (!readOnly && fileFaultArmed(FileFault::openForWriting, file.path_)) {
       errno = EACCES;
       return;
     }
@@ -336,7 +344,7 @@ File File::open(const std::string& path, Mode mode) {
       file.fd_ = ::open(file.path_.c_str(), flags, 0666);
     } while (file.fd_ < 0 && errno == EINTR);
   };
-  if (mode != Mode::Read && mode != Mode::ReadWrite) noteFileChange();
+  if (!readOnly && mode != Mode::ReadWrite) noteFileChange();
   openAs(asGiven ? path : resolvePath(path));
   if (file.fd_ < 0 && errno == ENOENT && asGiven) {
     std::string resolved = resolvePath(path);
@@ -438,6 +446,14 @@ bool File::truncate(std::uint64_t size) {
   return ftruncate(fd_, static_cast<off_t>(size)) == 0;
 }
 
+bool File::reserve(std::uint64_t offset, std::uint64_t length) {
+  if (fd_ < 0) return false;
+  if (length == 0) return true;
+  if (fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset), static_cast<off_t>(length)) == 0) return true;
+  error_ = errno;
+  return errno == EOPNOTSUPP || errno == ENOSYS;
+}
+
 bool File::sync() {
   if (fd_ < 0) return false;
   if (faultStrikes(InjectedFault::syncFails)) {
@@ -477,24 +493,26 @@ bool File::close() {
 }
 
 namespace {
-bool setByteLock(int fd, std::uint64_t offset, short type) {
+bool setByteLock(int fd, std::uint64_t offset, std::uint64_t length, short type) {
   struct flock region {};
   region.l_type = type;
   region.l_whence = SEEK_SET;
   region.l_start = static_cast<off_t>(offset);
-  region.l_len = 1;
+  region.l_len = static_cast<off_t>(length);
   return fcntl(fd, F_OFD_SETLK, &region) == 0;
 }
 }  // namespace
 
-bool File::tryLockByte(std::uint64_t offset) {
+bool File::tryLockBytes(std::uint64_t offset, std::uint64_t length) {
   if (fd_ < 0) return false;
-  if (setByteLock(fd_, offset, F_WRLCK)) return true;
+  if (setByteLock(fd_, offset, length, F_WRLCK)) return true;
   error_ = errno;  // EAGAIN or EACCES: held by someone else; errorNumber() tells the callers
   return false;
 }
 
-bool File::unlockByte(std::uint64_t offset) { return fd_ >= 0 && setByteLock(fd_, offset, F_UNLCK); }
+bool File::unlockBytes(std::uint64_t offset, std::uint64_t length) {
+  return fd_ >= 0 && setByteLock(fd_, offset, length, F_UNLCK);
+}
 
 bool File::tryLockWhole() {
   if (fd_ < 0) return false;

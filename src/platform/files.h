@@ -59,6 +59,9 @@ struct FileIdentity {
 };
 // The identity of the file the path names (a symbolic link is followed); nullopt when missing.
 std::optional<FileIdentity> fileIdentity(const std::string& path);
+// The identity of a regular file the path names itself, never through a symbolic link;
+// nullopt when missing or anything but a regular file (a planted link, a directory).
+std::optional<FileIdentity> regularFileIdentity(const std::string& path);
 // Sets the file's modification time (and its access time) to the moment; false on failure.
 bool setModifiedTime(const std::string& path, std::time_t moment);
 
@@ -83,6 +86,7 @@ class File {
  public:
   enum class Mode {
     Read,             // existing file, read only
+    ReadNoFollow,     // existing file, read only, never through a symbolic link
     ReadWrite,        // existing file, read and write
     Create,           // create or truncate, read and write
     CreateExclusive,  // create, failing when the name exists (a symbolic link included)
@@ -128,6 +132,10 @@ class File {
   // The identity (and so the size and modification time) the file had when it was opened.
   const FileIdentity& identityWhenOpened() const { return identityWhenOpened_; }
   bool truncate(std::uint64_t size);
+  // Allocates disk space for `length` bytes from `offset` without changing the file's size,
+  // so that writing there later cannot fail for want of room. False (errorNumber() ENOSPC on
+  // a full disk) when the space cannot be had; true where the file system cannot reserve.
+  bool reserve(std::uint64_t offset, std::uint64_t length);
   bool sync();
   // The identity of the open file (which may no longer have its name).
   std::optional<FileIdentity> identity() const;
@@ -142,8 +150,11 @@ class File {
 
   // A one-byte lock (open-file-description lock), non-blocking: false when someone holds it
   // or locking failed; errorNumber() then tells which.
-  bool tryLockByte(std::uint64_t offset);
-  bool unlockByte(std::uint64_t offset);
+  bool tryLockByte(std::uint64_t offset) { return tryLockBytes(offset, 1); }
+  bool unlockByte(std::uint64_t offset) { return unlockBytes(offset, 1); }
+  // The same for `length` bytes from `offset`, taken together or not at all.
+  bool tryLockBytes(std::uint64_t offset, std::uint64_t length);
+  bool unlockBytes(std::uint64_t offset, std::uint64_t length);
   // An exclusive lock of the whole file (flock), non-blocking; a read-only file can take it too.
   // It lasts until the file is closed. errorNumber() tells why it failed (EWOULDBLOCK: held).
   bool tryLockWhole();

@@ -68,13 +68,15 @@ TEST_F(RecoverCommand, AutomaticModeRecoversTheBoardWithNewNumbers) {
     removeFile(system.logPath());
     RunResult run = system.orvtools(args);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "\n  Searching for messages ... \n\n[    1]\b\b\b\b\b\b\b[    2]\b\b\b\b\b\b\b\n\n   2 messages recovered\n");
+    EXPECT_EQ(run.out, "\n  Searching for messages ... \n\n[    1]\b\b\b\b\b\b\b[    2]\b\b\b\b\b\b\b\n\n   2 messages recovered\n"
+                       "   Recovered messages have new numbers at their old places: run SORT now\n");
     // 60 had been received: its to-index entry says so.
     expectBase(recovered({1, 3}));
     EXPECT_EQ(readToIndex(system.baseDir())[3].whoTo.text(), "* Received *");
     EXPECT_EQ(system.dir.readFile("config/orvex.log"),
               "\n+ ORVE 12 Dec 16:00:00 begin, ORVTOOLS; RECOVER  [1.21]\n"
               ": ORVE 12 Dec 16:00:00 2 messages recovered\n"
+              ": ORVE 12 Dec 16:00:00 Recovered messages have new numbers at their old places: run SORT now\n"
               "+ ORVE 12 Dec 16:00:00 end\n");
   }
 }
@@ -95,7 +97,8 @@ TEST_F(RecoverCommand, AskingModeShowsEachMessageAndFollowsTheAnswers) {
             "  ... recover this message (Yes/No/Abort) ? No\n\n"
             "  Area:            FIVE.AREA [  5]\n    Msg #   : 60\n    From    : Emil\n    Subject : Read it\n"
             "  ... recover this message (Yes/No/Abort) ? Abort\n\n"
-            "   1 messages recovered\n");
+            "   1 messages recovered\n"
+            "   Recovered messages have new numbers at their old places: run SORT now\n");
   expectBase(recovered({1}));
 
   // "Y" counts as yes; an input that runs out stops as Abort does.
@@ -200,6 +203,35 @@ TEST_F(RecoverCommand, MessageAppendedWhileAskingKeepsItsNumberAndCount) {
   EXPECT_EQ(readBaseInfo(system.baseDir()).activeMsgs[4], 4);
   ASSERT_EQ(system.orvtools({"INDEX"}).status, 0);
   EXPECT_EQ(base("MSGINFO.BBS"), counters);
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+// 65535 marks a deleted entry in MSGIDX.BBS and is no message number: a recovery that would
+// take it is refused, and the base stays as it was; 65534 is still given (to the first of the
+// two deleted messages of board 5).
+TEST_F(RecoverCommand, NumbersEndAt65534) {
+  for (std::uint16_t highest : {65533, 65534, 65535}) {
+    SCOPED_TRACE(highest);
+    auto messages = sampleBase();
+    messages.back().msgNum = highest;
+    writeHudsonBase(system.baseDir(), messages);
+    std::string before = base("MSGHDR.BBS");
+    RunResult run = system.orvtools({"RECOVER", "/U", "/B5"});
+    EXPECT_EQ(run.status, 0);
+    auto headers = readHeaders(system.baseDir());
+    if (highest == 65533) {
+      EXPECT_EQ(headers[1].msgNum, 65534);
+      EXPECT_TRUE(headers[3].isDeleted());
+    } else {
+      EXPECT_EQ(base("MSGHDR.BBS"), before);
+    }
+    EXPECT_NE(run.out.find("   Message numbers are used up: run PACK\n"), std::string::npos) << run.out;
+  }
 }
 
 }  // namespace
