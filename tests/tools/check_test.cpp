@@ -260,6 +260,12 @@ const DamageCase damageCases[] = {
      "(edit or delete the message)"},
     {"MSGINFO.BBS short", [](SoundSystem& s) { s.system.dir.writeFile("msgbase/MSGINFO.BBS", std::string(100, '\0')); },
      "$SYS/msgbase/MSGINFO.BBS: 100 bytes, not 406 -> orvtools INDEX"},
+    {"no base at all",
+     [](SoundSystem& s) {
+       for (const char* name : {"MSGHDR.BBS", "MSGTXT.BBS", "MSGIDX.BBS", "MSGTOIDX.BBS", "MSGINFO.BBS", "USERS.BBS", "LASTREAD.BBS"})
+         fs::remove(s.path(std::string("msgbase/") + name));
+     },
+     "$SYS/msgbase: holds no message base -> orvtools INDEX (creates an empty one)"},
     {"index file missing", [](SoundSystem& s) { fs::remove(s.path("msgbase/MSGIDX.BBS")); },
      "$SYS/msgbase/MSGIDX.BBS: missing -> orvtools INDEX"},
     {"torn header tail", [](SoundSystem& s) { s.append("msgbase/MSGHDR.BBS", std::string(10, 'x')); },
