@@ -136,7 +136,8 @@ std::optional<std::vector<AreaIndexEntry>> readAreaIndex(const std::string& conf
   return entries;
 }
 
-AreaFilesResult writeAreaFiles(const std::string& configDir, const std::vector<AreaRecord>& areas) {
+AreaFilesResult writeAreaFiles(const std::string& configDir, const std::vector<AreaRecord>& areas,
+                               std::vector<FileReplacement>* pending) {
   AreaFilesResult result;
   std::string areasPath = configDir + areasFileName;
   std::string indexPath = configDir + indexFileName;
@@ -178,6 +179,18 @@ AreaFilesResult writeAreaFiles(const std::string& configDir, const std::vector<A
     ++counter;
   }
   // Both files are whole; only the two renames remain.
+  if (pending != nullptr) {
+    for (FileReplacement* file : {&areasFile, &indexFile}) {
+      if (!file->finish()) {
+        result.error = AreaFilesResult::Error::io;
+        result.errorNumber = file->errorNumber();
+        return result;
+      }
+    }
+    pending->push_back(std::move(areasFile));
+    pending->push_back(std::move(indexFile));
+    return result;
+  }
   if (!areasFile.commit()) {
     result.error = AreaFilesResult::Error::io;
     result.errorNumber = areasFile.errorNumber();

@@ -9,6 +9,7 @@
 
 #include "config/area_record.h"
 #include "config/config_record.h"
+#include "platform/file_replacement.h"
 
 namespace orv {
 
@@ -40,7 +41,9 @@ std::optional<std::vector<AreaIndexEntry>> readAreaIndex(const std::string& conf
 
 // Writes the list in its order, leaving out deleted records, with blanks trimmed from the
 // texts. A list without a named area removes ORVEX.AR and writes nothing. Both files are
-// written beside the old ones and replace them only when both are whole.
-AreaFilesResult writeAreaFiles(const std::string& configDir, const std::vector<AreaRecord>& areas);
+// written beside the old ones and replace them only when both are whole. With `pending`, the
+// two are left there, finished, for the caller to put in place together with other files.
+AreaFilesResult writeAreaFiles(const std::string& configDir, const std::vector<AreaRecord>& areas,
+                               std::vector<FileReplacement>* pending = nullptr);
 
 }  // namespace orv
