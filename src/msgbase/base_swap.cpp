@@ -376,18 +376,20 @@ void reportBaseRecovery(const BaseRecovery& recovery) {
 
 InterruptedRunTraces findInterruptedRunTraces() {
   InterruptedRunTraces traces;
-  traces.overwriteSpill = isRegularFile(messageBaseFile(overwriteSpillFileName));
+  traces.overwriteSpill = regularFileIdentity(messageBaseFile(overwriteSpillFileName)).has_value();
   std::string markerPath = messageBaseFile(swapMarkerFileName);
-  if (isRegularFile(markerPath)) {
+  if (auto marker = regularFileIdentity(markerPath)) {
     traces.marker = true;
-    if (auto bytes = readWholeFile(markerPath))
-      if (auto marker = parseMarker(std::string(bytes->begin(), bytes->end()))) traces.markerCommand = marker->command;
+    auto bytes = marker->size <= 65536 ? readWholeFile(markerPath) : std::nullopt;
+    if (bytes) {
+      auto parsed = parseSwapMarker(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+      if (parsed) traces.markerCommand = parsed->command;
+    }
   }
-  for (const char* live : swappableFiles) {
-    std::string work = workNameOf(live);
-    if (isRegularFile(messageBaseFile(work))) traces.workFiles.push_back(work);
+  for (const std::string& work : journalWorkNames()) {
+    if (regularFileIdentity(messageBaseFile(work))) traces.workFiles.push_back(work);
   }
-  if (isRegularFile(messageBaseFile(markerWorkFileName))) traces.workFiles.push_back(markerWorkFileName);
+  if (regularFileIdentity(messageBaseFile(markerWorkFileName))) traces.workFiles.push_back(markerWorkFileName);
   return traces;
 }
 

@@ -81,7 +81,7 @@ void checkTail(CheckReport& report, const BaseFile& file, std::size_t recordSize
 // while the base is read. Fatal 242 when a writer keeps them.
 void shareBaseLock(const File& info) {
   double started = monotonicSeconds();
-  while (!tryShareLockBytes(info, MessageBaseInfo::size, MessageBaseInfo::lockOffset + 1 - MessageBaseInfo::size)) {
+  while (!tryShareLockBytes(info, MessageBaseInfo::lockOffset, MessageBaseInfo::lockLength)) {
     if (monotonicSeconds() - started >= lockWaitSeconds) fatalError(ErrorCode::lockFailed, infoFileName);
     sleepMilliseconds(10);
   }
