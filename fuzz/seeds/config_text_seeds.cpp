@@ -36,7 +36,7 @@ void configTextSeeds(CorpusWriter& corpus) {
              "[area]\nareaName = A.B\ngroup = \"\\x00\"\ncomment = \"x\\x00y\"\nexports = 2:250/1.0, 1:1/1.1\n"
              "seenByAkas = 1, 2\nareaFlags = active, secure\n"
              "[node]\naddress = 1:1/1\ngroups = AB\npacker = none\nstatus = hold\npassword = \"Sch\xC3\xB6n\"\n");
-  corpus.add("config_text", "problems",
+  corpus.add("config_text", "problems-every-kind",
              "[sytem]\nx = 1\n[area]\nareaName = A\nboard = 201\n[area]\nareaName = a\n[node]\naddress = 2:x\n"
              "[system]\nsysopName = \"\xE2\x82\xAC\"\nsysopName = \"too\n");
 }

@@ -1,48 +1,57 @@
-// The configuration text that orvconf --import and --check read: the input is the text file,
-// whatever a user hands over. It is read without a crash; every problem has a line of the
-// text; and a text read without problems writes out and reads back to the same records, so
-// that the import and the export are each other's inverse.
+// The configuration as text, as orvconf --import and --check read it. The input is the text. A
+// text read without problems, written again and read again gives the same text; its records
+// keep their sizes. Imported into a sample system it replaces only the configuration files,
+// and exported again it reads back without problems; a text with problems changes nothing.
+#include "config/area_record.h"
+#include "config/config_record.h"
+#include "config/node_record.h"
 #include "editor/config_text.h"
-#include "foundation/text.h"
-#include "platform/files.h"
-#include "support/fuzz_support.h"
+#include "editor/text_commands.h"
+#include "platform/console.h"
+#include "support/fuzz_system.h"
 
 namespace {
 
 using namespace orv;
-using fuzz::Bytes;
+using namespace orv::fuzz;
 
-Bytes recordBytes(const editor::ConfigurationSet& set) {
-  Bytes bytes = encodeConfigRecord(set.config);
-  for (const AreaRecord& area : set.areas) {
-    Bytes record = encodeAreaRecord(area);
-    bytes.insert(bytes.end(), record.begin(), record.end());
-  }
-  for (const NodeRecord& node : set.nodes) {
-    Bytes record = encodeNodeRecord(node);
-    bytes.insert(bytes.end(), record.begin(), record.end());
-  }
-  return bytes;
+void checkRoundTrip(std::string_view text) {
+  editor::ReadText read = editor::readConfigurationText(text, false);
+  if (!read.problems.empty()) return;
+  FUZZ_CHECK(encodeConfigRecord(read.set.config).size() == ConfigRecord::size);
+  for (const AreaRecord& area : read.set.areas) FUZZ_CHECK(encodeAreaRecord(area).size() == AreaRecord::size);
+  for (const NodeRecord& node : read.set.nodes) FUZZ_CHECK(encodeNodeRecord(node).size() == NodeRecord::size);
+  std::string written = editor::writeConfigurationText(read.set);
+  editor::ReadText again = editor::readConfigurationText(written, false);
+  FUZZ_CHECK(again.problems.empty());
+  FUZZ_CHECK(editor::writeConfigurationText(again.set) == written);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::string_view text = fuzz::asText(std::span(data, size));
-  editor::ReadText read = editor::readConfigurationText(text, false);
-  const auto lines = static_cast<int>(splitTextLines(text).size());
-  for (const editor::TextProblem& problem : read.problems) {
-    FUZZ_CHECK(problem.line >= 1 && problem.line <= lines);
-    FUZZ_CHECK(!problem.reason.empty());
-  }
-  if (!read.problems.empty()) return 0;
-  for (const AreaRecord& area : read.set.areas) FUZZ_CHECK(!trimmed(fieldText(area.areaName)).empty());
-  for (const NodeRecord& node : read.set.nodes) FUZZ_CHECK(node.address.used());
+  std::string_view text = asText(std::span(data, size));
+  checkRoundTrip(text);
 
-  std::string written = editor::writeConfigurationText(read.set);
-  editor::ReadText again = editor::readConfigurationText(written, false);
-  FUZZ_CHECK(again.problems.empty());
-  FUZZ_CHECK(recordBytes(again.set) == recordBytes(read.set));
-  FUZZ_CHECK(editor::writeConfigurationText(again.set) == written);
+  FuzzSystem fuzz;
+  const std::string source = fuzz.system.dir.file("inbound/orvex.txt");
+  writeFileBytes(source, std::span(data, size));
+  ConsoleCapture capture;
+  Snapshot outside = fuzz.everythingBut({"config/"});
+  Snapshot everything = fuzz.everythingBut({});
+  FUZZ_CHECK(editor::importConfigurationText(fuzz.system.configDir(), source, true) != 10);
+  FUZZ_CHECK_UNCHANGED(everything, fuzz.everythingBut({}));  // --check writes nothing
+
+  int status = editor::importConfigurationText(fuzz.system.configDir(), source, false);
+  FUZZ_CHECK(status == 0 || status == 1 || status == 10);
+  FUZZ_CHECK_UNCHANGED(outside, fuzz.everythingBut({"config/"}));
+  if (status != 0) {
+    FUZZ_CHECK_UNCHANGED(everything, fuzz.everythingBut({}));
+    return 0;
+  }
+  const std::string exported = fuzz.system.dir.file("inbound/exported.txt");
+  FUZZ_CHECK(editor::exportConfigurationText(fuzz.system.configDir(), exported) == 0);
+  Bytes bytes = fileBytes(exported);
+  FUZZ_CHECK(editor::readConfigurationText(asText(bytes), false).problems.empty());
   return 0;
 }

@@ -28,18 +28,12 @@ struct AreaFilesResult {
   std::string message() const;
 };
 
-// Maps an address number of the areas (1-based, as they were when the editor started) to its
-// number in the current address table.
-using AkaRenumbering = std::function<std::uint8_t(std::uint8_t)>;
-
 // Reads the area list from the files in configDir (empty or ending in '/'). The counters come
 // from the index entry when its board matches the record's, else 0; without ORVEX.AX the
 // records are read in file order with counters 0 and config.statsResetTime is cleared.
-// Deleted records are dropped. With renumberAka, each record's originAka and SEEN-BY numbers
-// are renumbered and the SEEN-BY list sorted again. The list is never empty: when nothing was
+// Deleted records are dropped. The list is never empty: when nothing was
 // read it holds one new, unnamed record.
-AreaFilesResult readAreaFiles(const std::string& configDir, ConfigRecord& config, std::vector<AreaRecord>& areas,
-                              const AkaRenumbering& renumberAka = {});
+AreaFilesResult readAreaFiles(const std::string& configDir, ConfigRecord& config, std::vector<AreaRecord>& areas);
 
 // The entries of ORVEX.AX as they are on disk now (whole entries only); nothing when the file
 // is missing or cannot be read.
