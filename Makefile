@@ -1,11 +1,17 @@
 # The two commands of the README: `make demo` and `make test`. Both install what a fresh
 # Debian machine lacks, configure and build.
 JOBS ?= $(shell nproc)
-DEBIAN_PACKAGES := cmake g++ make libgtest-dev libgmock-dev libncurses-dev zip unzip tmux crashmail binkd
+DEBIAN_PACKAGES := cmake g++ make libgtest-dev libgmock-dev libncurses-dev zip unzip tmux crashmail binkd \
+  mandoc man-db dpkg-dev
 RELEASE_DIR := build/release
 ASAN_DIR := build/asan
+PACKAGE_DIR ?= build/package
+# `make install PREFIX=/usr DESTDIR=/tmp/stage`: the prefix the files are meant for, and a
+# directory to put them in instead of / (for packaging by hand).
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: demo test deps build build-asan clean
+.PHONY: demo test deps build build-asan install package clean
 
 deps:
 	@missing=""; for p in $(DEBIAN_PACKAGES) $(EXTRA_PACKAGES); do \
@@ -30,6 +36,16 @@ demo: build
 
 test: build-asan
 	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(RELEASE_DIR) --prefix "$(PREFIX)"
+
+# A Debian package of the release programs, the manual pages and the examples, for /usr.
+package: deps
+	cmake -S . -B $(PACKAGE_DIR) -DCMAKE_BUILD_TYPE=Release -DORV_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+	cmake --build $(PACKAGE_DIR) -j $(JOBS)
+	cd $(PACKAGE_DIR) && cpack -G DEB
+	@ls $(PACKAGE_DIR)/*.deb
 
 clean:
 	rm -rf build

@@ -5,15 +5,18 @@
 namespace orv::editor {
 
 struct CommandLine {
-  bool carryOn = true;      // false: the help or an error was printed and orvconf ends with 0
+  bool carryOn = true;      // false: the help or an error was printed and orvconf ends
+  int status = 0;           // then: 0 when the help was asked for, 243 for a line it cannot act on
   bool forceMono = false;
   bool forceColour = false;
 };
 
 // Reads the switches /M /C /D /S /? (or with "-"); prints the help or the invalid-parameter
-// lines when an argument calls for them.
+// lines when an argument calls for them. --help (-h) and --version are answered first.
 CommandLine parseCommandLine(const std::vector<std::string>& args);
 
 void printHelp();
+// --help: the usage line, the switches, the environment and the exit statuses.
+void printUsage();
 
 }  // namespace orv::editor

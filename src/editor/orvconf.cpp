@@ -10,6 +10,7 @@
 #include "platform/break_signal.h"
 #include "platform/console.h"
 #include "platform/environment.h"
+#include "platform/files.h"
 #include "tui/keys.h"
 #include "tui/message_box.h"
 
@@ -25,6 +26,20 @@ std::string configDirectoryFromEnvironment() {
   std::string directory = getEnv("ORVEX").value_or("");
   if (!directory.empty() && directory.back() != '/') directory += '/';
   return directory;
+}
+
+// ORVEX naming a directory that is not there is a typing error or a disk not mounted: a
+// configuration is begun in the current directory only when the user says so. False to stop.
+bool acceptMissingDirectory(std::string& directory) {
+  if (directory.empty() || isDirectory(directory)) return true;
+  consoleOut(strprintf("  ORVEX names %s, which does not exist.\n"
+                       "  Work in the current directory (%s) instead? [y/N] ",
+                       directory.c_str(), currentDirectory().c_str()));
+  int key = readKey();
+  consoleOut("\n");
+  if (key != 'y' && key != 'Y') return false;
+  directory.clear();
+  return true;
 }
 
 void refuseOtherVersion(EditorSession& session) {
@@ -88,7 +103,9 @@ void runEditor(EditorSession& session) {
 int runOrvconf(const std::vector<std::string>& args, Display& display) {
   installBreakHandler();  // Ctrl-C only raises a flag nobody here waits for
   CommandLine options = parseCommandLine(args);
-  if (!options.carryOn) return 0;
+  if (!options.carryOn) return options.status;
+  std::string configDirectory = configDirectoryFromEnvironment();
+  if (!acceptMissingDirectory(configDirectory)) return 1;
 
   // A terminal that cannot be used is no fault of the configuration: say why and stop.
   std::string problem;
@@ -104,7 +121,7 @@ int runOrvconf(const std::vector<std::string>& args, Display& display) {
     EditorSession session(desktop);
     bool mono = options.forceMono || (!screen->hasColours() && !options.forceColour);
     session.attrs = mono ? &monochromeAttributes() : &colourAttributes();
-    session.configDirectory = configDirectoryFromEnvironment();
+    session.configDirectory = configDirectory;
     desktop.showCursor(false);
     try {
       runEditor(session);
