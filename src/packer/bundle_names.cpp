@@ -1,5 +1,9 @@
 #include "packer/bundle_names.h"
 
+#include <algorithm>
+#include <optional>
+#include <set>
+
 #include "foundation/file_utils.h"
 #include "foundation/format.h"
 #include "foundation/text.h"
@@ -35,25 +39,46 @@ std::string bundleBaseName(const FidoAddress& own, const FidoAddress& destinatio
   return strprintf("%01X%02X%02X%03X", zoneDiff & 0xFu, netDiff & 0xFFu, nodeDiff & 0xFFu, pointDiff & 0xFFFu);
 }
 
-std::string newBundlePath(const std::string& directory, const std::string& baseName, const std::string& today) {
-  signed char sequence = '1';
+namespace {
+
+// The sequence characters a bundle name may end in, in order: every mailer can send these.
+bool isSequenceCharacter(char c) { return (c >= '1' && c <= '9') || (c >= 'A' && c <= 'Z'); }
+
+char nextSequenceCharacter(char c) { return c == '9' ? 'A' : static_cast<char>(c + 1); }
+
+}  // namespace
+
+BundleChoice chooseBundle(const std::string& directory, const std::string& baseName, const std::string& today) {
+  char highest = 0;  // the highest sequence character of today's names, empty ones included
+  std::set<char> inUse;
+  std::optional<DirEntry> newest;  // the latest of today's bundles that still wait for the mailer
   // Only names that carry a day code are bundles: an empty flow file, busy flag or request
   // file that happens to share the eight digits is none of our business.
   for (const DirEntry& entry : findFiles(joinPath(directory, baseName + ".???"))) {
     if (entry.name.size() != baseName.size() + 4 || !hasDayCodeExtension(entry.name)) continue;
     std::string extension = entry.name.substr(baseName.size() + 1);
+    bool sent = fileLength(entry.path) == 0;
     if (extension.compare(0, 2, today) != 0) {
-      if (fileLength(entry.path) == 0) removeFile(entry.path);
+      if (sent) removeFile(entry.path);
       continue;
     }
-    auto taken = static_cast<signed char>(extension[2]);
-    if (taken >= sequence) {
-      sequence = static_cast<signed char>(taken + 1);
-      if (sequence == ':') sequence = 'A';
+    char sequence = extension[2];
+    highest = std::max(highest, sequence);
+    if (sent) {
+      removeFile(entry.path);
+      continue;
     }
-    if (fileLength(entry.path) == 0) removeFile(entry.path);
+    inUse.insert(sequence);
+    if (!newest || entry.modified >= newest->modified) newest = entry;
   }
-  return joinPath(directory, baseName + "." + today + static_cast<char>(sequence));
+  auto named = [&](char sequence) { return joinPath(directory, baseName + "." + today + sequence); };
+  if (highest == 0) return {named('1'), false};
+  char next = nextSequenceCharacter(highest);
+  if (isSequenceCharacter(next)) return {named(next), false};
+  // The day's names are used up: one the mailer has sent (gone or emptied) is free again.
+  for (char c = '1'; c <= 'Z'; c = nextSequenceCharacter(c))
+    if (!inUse.count(c)) return {named(c), false};
+  return {newest->path, true};
 }
 
 }  // namespace orv

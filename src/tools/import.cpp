@@ -12,6 +12,7 @@
 #include "foundation/errors.h"
 #include "foundation/format.h"
 #include "foundation/log.h"
+#include "foundation/netmail_claim.h"
 #include "foundation/startup.h"
 #include "foundation/text.h"
 #include "msgbase/message_base.h"
@@ -109,15 +110,14 @@ struct Candidate {
   KludgeAddresses zones;
 };
 
-std::optional<Candidate> readCandidate(const DirEntry& entry) {
-  std::optional<std::vector<std::uint8_t>> bytes = readWholeFile(entry.path);
-  if (!bytes) {
-    if (!isRegularFile(entry.path)) return std::nullopt;  // taken away by another program meanwhile
-    fatalError(ErrorCode::openFailed, entry.name);
-  }
+// The file is claimed (netmail_claim.h) and stays so while the candidate is in hand.
+std::optional<Candidate> readCandidate(const DirEntry& entry, NetmailClaim& claim) {
+  claim = claimNetmail(entry.path, entry.name, File::Mode::Read);
+  if (claim.outcome == ClaimOutcome::cannotOpen) fatalError(ErrorCode::openFailed, entry.name);
+  if (claim.outcome != ClaimOutcome::claimed) return std::nullopt;
   // A file shorter than a header, or with fewer than five bytes of text, is left alone.
-  if (bytes->size() < StoredMessageHeader::size + 5) return std::nullopt;
-  std::optional<IncomingNetmail> message = parseIncomingNetmail(*bytes);
+  if (claim.bytes.size() < StoredMessageHeader::size + 5) return std::nullopt;
+  std::optional<IncomingNetmail> message = parseIncomingNetmail(claim.bytes);
   if (!message) return std::nullopt;
   const StoredMessageHeader& stored = message->header;
   if (isLeftForOthers(stored.attribute)) return std::nullopt;
@@ -158,12 +158,15 @@ int runImport(const CommandContext& context) {
       closeLog();
       return static_cast<int>(count);
     }
-    std::optional<Candidate> candidate = readCandidate(entry);
+    NetmailClaim claim;
+    std::optional<Candidate> candidate = readCandidate(entry, claim);
     if (!candidate) continue;
     appendMessage(base, candidate->message.text, headerFields(candidate->message, candidate->zones, candidate->board));
     // The message must survive a crash before its file goes.
     syncMessageBase(base);
-    removeFile(entry.path);
+    // Deleted while still claimed: a run that waits for the claim finds the name gone.
+    if (!removeFile(entry.path))
+      logMessage(logError, "%s is imported but cannot be deleted", entry.name.c_str());
     ++count;
     if (showProgress) consoleOut(strprintf("[%3u]\b\b\b\b\b", count));
   }

@@ -23,7 +23,7 @@ done
 outside=$(cd "$stage" && find . -type f ! -path ".$prefix/*")
 [ -z "$outside" ] || { echo "FAIL: installed outside the prefix: $outside" >&2; fail=1; }
 if grep -rn '@ORV_' "$root/$docs/examples"; then echo "FAIL: a placeholder was left" >&2; fail=1; fi
-grep -q "^45 3 \* \* \*  $prefix/bin/orvtools KILL /U /P" "$root/$docs/examples/crontab" ||
+grep -q "&& $prefix/bin/orvtools KILL /U /P" "$root/$docs/examples/crontab" ||
   { echo "FAIL: the crontab does not name $prefix/bin/orvtools" >&2; fail=1; }
 grep -qx "ExecStart=$prefix/bin/orvout" "$root/$docs/examples/orvout.service" ||
   { echo "FAIL: orvout.service does not name $prefix/bin/orvout" >&2; fail=1; }
