@@ -1,16 +1,22 @@
 # The two commands of the README: `make demo` and `make test`. Both install what a fresh
 # Debian machine lacks, configure and build.
 JOBS ?= $(shell nproc)
-DEBIAN_PACKAGES := cmake g++ make libgtest-dev libgmock-dev libncurses-dev zip unzip tmux crashmail binkd
+DEBIAN_PACKAGES := cmake g++ make libgtest-dev libgmock-dev libncurses-dev zip unzip tmux crashmail binkd \
+  mandoc man-db dpkg-dev
 # What `make fuzz` needs besides: clang and its libFuzzer and sanitizer runtimes.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 RELEASE_DIR := build/release
 ASAN_DIR := build/asan
 FUZZ_DIR := build/fuzz
+PACKAGE_DIR ?= build/package
 # Seconds each fuzz target runs in `make fuzz`.
 FUZZ_SECONDS ?= 15
+# `make install PREFIX=/usr DESTDIR=/tmp/stage`: the prefix the files are meant for, and a
+# directory to put them in instead of / (for packaging by hand).
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: demo test fuzz deps build build-asan clean
+.PHONY: demo test fuzz deps build build-asan install package clean
 
 deps:
 	@missing=""; for p in $(DEBIAN_PACKAGES) $(EXTRA_PACKAGES); do \
@@ -43,6 +49,16 @@ fuzz: deps
 	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DORV_FUZZ=ON >/dev/null
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets
 	bash fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(RELEASE_DIR) --prefix "$(PREFIX)"
+
+# A Debian package of the release programs, the manual pages and the examples, for /usr.
+package: deps
+	cmake -S . -B $(PACKAGE_DIR) -DCMAKE_BUILD_TYPE=Release -DORV_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+	cmake --build $(PACKAGE_DIR) -j $(JOBS)
+	cd $(PACKAGE_DIR) && cpack -G DEB
+	@ls $(PACKAGE_DIR)/*.deb
 
 clean:
 	rm -rf build

@@ -3,6 +3,7 @@
 #include "editor/editor_session.h"
 #include "foundation/errors.h"
 #include "foundation/format.h"
+#include "foundation/program_info.h"
 #include "platform/console.h"
 
 namespace orv::editor {
@@ -22,6 +23,25 @@ void printHelp() {
   consoleOut("       /S           Force CGA snow elimination\n");
   consoleOut("       /?           This help\n");
   consoleOut("\n");
+}
+
+void printUsage() {
+  consoleOut(
+      "Usage: orvconf [/C | /M] [/?]\n"
+      "       orvconf --help | --version\n\n"
+      "The full-screen editor of the ORVEX configuration: ORVEX.CF, the echo areas (ORVEX.AR,\n"
+      "ORVEX.AX) and the nodes (ORVEX.ND). It needs a terminal of at least 80 columns and 25\n"
+      "lines.\n\n"
+      "       /M, -M       Force the 'mono' colour set\n"
+      "       /C, -C       Force the 'colour' colour set\n"
+      "       /D, /S       Accepted and ignored (screen writing of old display adapters)\n"
+      "       /?           The short help\n\n"
+      "The files are kept in the directory named by the environment variable ORVEX, or in the\n"
+      "current directory when ORVEX is not set; when ORVEX names a directory that does not\n"
+      "exist, orvconf asks before it works in the current directory. FD chooses the mailer\n"
+      "style of a new configuration.\n\n"
+      "Exit status: 0 normal end, 243 for a command line it cannot act on, 1 without a usable\n"
+      "terminal; see orvconf(1) for the others.\n");
 }
 
 namespace {
@@ -52,16 +72,28 @@ bool parseTextAction(const std::vector<std::string>& args, CommandLine& result) 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
   CommandLine result;
   if (parseTextAction(args, result)) return result;
+  switch (infoRequest(args, true)) {
+    case InfoRequest::help:
+      printUsage();
+      result.carryOn = false;
+      return result;
+    case InfoRequest::version:
+      consoleOut(versionText("orvconf"));
+      result.carryOn = false;
+      return result;
+    case InfoRequest::none: break;
+  }
   for (const std::string& arg : args) {
-    if (arg.empty() || arg[0] == '?') {
+    if (!arg.empty() && arg[0] == '?') {
       printHelp();
       result.carryOn = false;
       return result;
     }
-    if (arg[0] != '-' && arg[0] != '/') {
+    if (arg.empty() || (arg[0] != '-' && arg[0] != '/')) {
       consoleOut(strprintf("  Invalid command line parameter : %s\n", arg.c_str()));
       consoleOut("  Type ORVCONF /? for help.\n");
       result.carryOn = false;
+      result.status = static_cast<int>(ErrorCode::commandLine);
       return result;
     }
     char letter = arg.size() > 1 ? static_cast<char>(arg[1] & ~0x20) : '\0';
@@ -73,6 +105,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
       default:
         printHelp();
         result.carryOn = false;
+        if (arg.size() < 2 || arg[1] != '?') result.status = static_cast<int>(ErrorCode::commandLine);
         return result;
     }
   }

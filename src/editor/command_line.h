@@ -8,8 +8,8 @@ namespace orv::editor {
 enum class TextAction { none, exportText, importText, checkText };
 
 struct CommandLine {
-  bool carryOn = true;      // false: the help or an error was printed and orvconf ends with 0
-  int status = 0;           // then: 243 for a line it cannot act on
+  bool carryOn = true;      // false: the help or an error was printed and orvconf ends
+  int status = 0;           // then: 0 when the help was asked for, 243 for a line it cannot act on
   TextAction textAction = TextAction::none;
   std::string textFile;     // the file of --export, --import or --check; "-" for stdout or stdin
   bool forceMono = false;
@@ -17,10 +17,12 @@ struct CommandLine {
 };
 
 // Reads the switches /M /C /D /S /? (or with "-"); prints the help or the invalid-parameter
-// lines when an argument calls for them. "--export FILE", "--import FILE" and "--check FILE"
-// stand alone.
+// lines when an argument calls for them. --help (-h) and --version are answered first;
+// "--export FILE", "--import FILE" and "--check FILE" stand alone.
 CommandLine parseCommandLine(const std::vector<std::string>& args);
 
 void printHelp();
+// --help: the usage line, the switches, the environment and the exit statuses.
+void printUsage();
 
 }  // namespace orv::editor

@@ -30,6 +30,20 @@ std::string configDirectoryFromEnvironment() {
   return directory;
 }
 
+// ORVEX naming a directory that is not there is a typing error or a disk not mounted: a
+// configuration is begun in the current directory only when the user says so. False to stop.
+bool acceptMissingDirectory(std::string& directory) {
+  if (directory.empty() || isDirectory(directory)) return true;
+  consoleOut(strprintf("  ORVEX names %s, which does not exist.\n"
+                       "  Work in the current directory (%s) instead? [y/N] ",
+                       directory.c_str(), currentDirectory().c_str()));
+  int key = readKey();
+  consoleOut("\n");
+  if (key != 'y' && key != 'Y') return false;
+  directory.clear();
+  return true;
+}
+
 int runTextAction(const CommandLine& options) {
   std::string directory = configDirectoryFromEnvironment();
   if (!directory.empty() && !isDirectory(directory)) {
@@ -107,6 +121,8 @@ int runOrvconf(const std::vector<std::string>& args, Display& display) {
   CommandLine options = parseCommandLine(args);
   if (!options.carryOn) return options.status;
   if (options.textAction != TextAction::none) return runTextAction(options);
+  std::string configDirectory = configDirectoryFromEnvironment();
+  if (!acceptMissingDirectory(configDirectory)) return 1;
 
   // A terminal that cannot be used is no fault of the configuration: say why and stop.
   std::string problem;
@@ -122,7 +138,7 @@ int runOrvconf(const std::vector<std::string>& args, Display& display) {
     EditorSession session(desktop);
     bool mono = options.forceMono || (!screen->hasColours() && !options.forceColour);
     session.attrs = mono ? &monochromeAttributes() : &colourAttributes();
-    session.configDirectory = configDirectoryFromEnvironment();
+    session.configDirectory = configDirectory;
     desktop.showCursor(false);
     try {
       runEditor(session);

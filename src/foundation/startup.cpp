@@ -1,5 +1,7 @@
 #include "foundation/startup.h"
 
+#include <optional>
+
 #include "foundation/errors.h"
 #include "foundation/msgid_serials.h"
 #include "foundation/text.h"
@@ -14,6 +16,8 @@ ConfigRecord loadedConfig;
 ConfigRecord asLoaded;
 bool sharedWithFile = false;
 std::string directory;
+// The value of ORVEX when it names no directory (the current one is used instead).
+std::optional<std::string> ignoredOrvex;
 bool zonesFlag = false;
 
 // Trims a text field in place, as the loader does for the paths and the sysop's name.
@@ -34,16 +38,28 @@ void setSeveralZones(bool several) { zonesFlag = several; }
 void prepareEnvironment() {
   installBreakHandler();
   directory.clear();
+  ignoredOrvex.reset();
   if (auto value = getEnv("ORVEX")) directory = *value;
   if (!directory.empty()) {
     if (directory.back() != '/') directory += '/';
-    if (!isDirectory(directory)) directory.clear();
+    if (!isDirectory(directory)) {
+      ignoredOrvex = getEnv("ORVEX");
+      directory.clear();
+    }
   }
+}
+
+std::string configNotFoundDetail() {
+  std::string searched = configFilePath(configFileName);
+  if (searched.empty() || searched[0] != '/') searched = joinPath(currentDirectory(), searched);
+  if (ignoredOrvex) return searched + " (ORVEX names " + *ignoredOrvex + ", which does not exist)";
+  if (directory.empty()) return searched + " (ORVEX is not set)";
+  return searched;
 }
 
 void loadConfig() {
   std::string path = configFilePath(configFileName);
-  if (!isRegularFile(path)) fatalError(ErrorCode::configNotFound, configFileName);
+  if (!isRegularFile(path)) fatalError(ErrorCode::configNotFound, configNotFoundDetail());
   File file = File::open(path, File::Mode::Read);
   if (!file.isOpen()) fatalError(ErrorCode::openFailed, configFileName);
   std::vector<std::uint8_t> bytes(ConfigRecord::size);

@@ -19,6 +19,9 @@ void setSeveralZones(bool several);
 
 // Sets the configuration directory from ORVEX and installs the Ctrl-C handler.
 void prepareEnvironment();
+// The detail of "Configuration file not found ->": the full path looked for, and why that
+// directory: ORVEX unset, or naming a directory that does not exist.
+std::string configNotFoundDetail();
 // Reads ORVEX.CF into config(); fatal (244, 247, 248) when it is missing or short. From now on
 // the record is shared with the file: MSGID counter values are reserved in it as they are taken.
 void loadConfig();

@@ -4,6 +4,7 @@
 #include "foundation/log.h"
 #include "foundation/startup.h"
 #include "foundation/text.h"
+#include "platform/console.h"
 #include "platform/environment.h"
 
 namespace orv {
@@ -45,7 +46,14 @@ std::vector<std::string> archiverArguments(const ArchiverCommand& command, const
 }
 
 bool runArchiver(const ArchiverCommand& command, const std::string& bundle, const std::string& packet) {
-  int status = command.program.empty() ? -1 : runProgram(archiverArguments(command, bundle, packet));
+  // Its own lines ("adding: 6B1E1E0C.PKT (deflated 46%)") belong in the log, named by the
+  // program; cron mail keeps orvout's lines only. A terminal shows them too.
+  const int level = stdoutIsTerminal() ? logNormal : logOnly;
+  auto logLine = [&](std::string_view line) {
+    logMessage(level, "%s: %.*s", command.program.c_str(), static_cast<int>(line.size()), line.data());
+  };
+  int status =
+      command.program.empty() ? -1 : runProgramCollectingOutput(archiverArguments(command, bundle, packet), logLine);
   if (status == 0) return true;
   logMessage(logError, "Error executing this command: %s", command.program.c_str());
   logMessage(logError, "... Program error code %d", status);

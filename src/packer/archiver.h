@@ -21,8 +21,9 @@ ArchiverCommand parseArchiverCommand(const std::string& commandLine);
 std::vector<std::string> archiverArguments(const ArchiverCommand& command, const std::string& bundle,
                                            const std::string& packet);
 
-// Runs the program and waits for it. True when it exited with status 0; otherwise the two
-// error lines ("Error executing this command:" and the status) go to the log.
+// Runs the program and waits for it; what it prints goes to the log, each line behind the
+// program's name. True when it exited with status 0; otherwise the two error lines ("Error
+// executing this command:" and the status) go to the log.
 bool runArchiver(const ArchiverCommand& command, const std::string& bundle, const std::string& packet);
 
 }  // namespace orv

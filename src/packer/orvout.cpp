@@ -7,6 +7,7 @@
 #include "foundation/errors.h"
 #include "foundation/format.h"
 #include "foundation/log.h"
+#include "foundation/program_info.h"
 #include "foundation/startup.h"
 #include "config/node_table.h"
 #include "packer/bundling.h"
@@ -32,23 +33,29 @@ PacketPassword viaPassword(const NodeTable& nodes, const FidoAddress& via) {
 }
 
 int runOrvout(const std::vector<std::string>& argv) {
+  std::vector<std::string> args(argv.begin() + (argv.empty() ? 0 : 1), argv.end());
+  switch (infoRequest(args, false)) {  // -h is /H, pack Hold messages
+    case InfoRequest::help: printOrvoutUsage(); return 0;
+    case InfoRequest::version: consoleOut(versionText("orvout")); return 0;
+    case InfoRequest::none: break;
+  }
   prepareEnvironment();
   clearBreak();
   clearScreen();
   consoleErr(strprintf("[  %s  ]\n", programTitle));
+  // Help and a mistyped switch are answered before the configuration is read.
+  OrvoutCommandLine line = readOrvoutSwitches(args);
+  if (line.helpRequested) {
+    consoleOut("\n");
+    printOrvoutHelp();
+    return line.helpStatus;
+  }
   loadConfig();
   checkPackerConfig();
   setSeveralZones(hasSeveralZones());
   consoleOut("\n");
   openLog("ORVOUT");
-
-  OrvoutCommandLine line =
-      parseOrvoutCommandLine(std::vector<std::string>(argv.begin() + (argv.empty() ? 0 : 1), argv.end()));
-  if (line.helpRequested) {
-    printOrvoutHelp();
-    closeLog();
-    return 0;
-  }
+  readOrvoutRoute(args, line);
 
   OutboundRunLock runLock = OutboundRunLock::acquire(outboundDirectory());
   Router router(config().addresses, line.route, config().packRoutes, line.options.noDefaultRouting);

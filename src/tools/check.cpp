@@ -18,20 +18,20 @@
 namespace orv {
 namespace {
 
-[[noreturn]] void printCheckHelp() {
+[[noreturn]] void printCheckHelp(const std::string& cause) {
   consoleOut("\nThe CHECK command takes the following parameters: \n\n    CHECK /Q /?\n\nwhere:\n\n");
   consoleOut(
       "       /Q                  print only what is wrong (for cron)\n"
       "       /?                  this help\n\n");
   consoleOut("Exit status 0 when nothing is wrong, 1 when something is\n");
-  throw ProgramExit{0};
+  endAfterUsage(cause);
 }
 
 bool parseCheckSwitches(const std::vector<std::string>& arguments) {
   bool quiet = false;
   for (const auto& argument : arguments) {
     if (parseSwitch("Q?", upperCased(argument)) == 'Q') quiet = true;
-    else printCheckHelp();
+    else printCheckHelp(argument);
   }
   return quiet;
 }

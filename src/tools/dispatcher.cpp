@@ -6,9 +6,11 @@
 #include "foundation/errors.h"
 #include "foundation/format.h"
 #include "foundation/log.h"
+#include "foundation/program_info.h"
 #include "foundation/startup.h"
 #include "foundation/text.h"
 #include "platform/console.h"
+#include "tools/switches.h"
 
 namespace orv {
 namespace {
@@ -18,23 +20,50 @@ char letterAt(const std::string& text, std::size_t index) {
   return index < text.size() ? upperAscii(text[index]) : '\0';
 }
 
+void printBanner() {
+  consoleErr(strprintf("[  %s  ]\n", programTitle));
+  consoleOut("\n");
+}
+
+// --help: how to call orvtools, for a Linux user who has not set anything up yet.
+void printUsage() {
+  consoleOut(
+      "Usage: orvtools COMMAND [SWITCH...]\n"
+      "       orvtools --help | --version\n\n"
+      "Maintenance of the Hudson message base beside the ORVEX mail processor, one command\n"
+      "per run. A command is chosen by its first letters, in any case; a switch is /X or -X\n"
+      "with its value written directly behind the letter (/D14).\n");
+  printHelp();
+  consoleOut(
+      "\n\"orvtools COMMAND /?\" shows the switches of a command. The configuration (ORVEX.CF\n"
+      "and the other ORVEX.* files) is read from the directory named by the environment\n"
+      "variable ORVEX, or from the current directory when ORVEX is not set.\n\n"
+      "Exit status: 0 when the command did its work (or help was asked for), 243 for a\n"
+      "command line it cannot act on, 242 and 244 to 255 for fatal errors. See orvtools(1).\n");
+}
+
 int runOrvtools(const std::vector<std::string>& argv, const CommandSet& commands) {
+  std::string first = argv.size() < 2 ? std::string() : argv[1];
+  switch (infoRequest({first}, true)) {
+    case InfoRequest::help: printUsage(); return 0;
+    case InfoRequest::version: consoleOut(versionText("orvtools")); return 0;
+    case InfoRequest::none: break;
+  }
   clearScreen();
+  // The command list needs no configuration: a new user gets it before setting one up.
+  CommandFunction command = selectCommand(first, commands);
+  if (!command) {
+    printBanner();
+    bool asked = argv.size() < 2 || asksForUsage(first);
+    if (!asked) consoleOut(strprintf("  Unknown command: %s\n", first.c_str()));
+    printHelp();
+    return asked ? 0 : static_cast<int>(ErrorCode::commandLine);
+  }
   prepareEnvironment();
   clearBreak();
   loadConfig();
-  consoleErr(strprintf("[  %s  ]\n", programTitle));
+  printBanner();
   setSeveralZones(hasSeveralZones());
-  consoleOut("\n");
-  if (argv.size() < 2) {
-    printHelp();
-    return 0;
-  }
-  CommandFunction command = selectCommand(argv[1], commands);
-  if (!command) {
-    printHelp();
-    return 0;
-  }
   CommandContext context{argv[1], std::vector<std::string>(argv.begin() + 2, argv.end()), true};
   int result = command(context);
   // Follow-up runs see the same command word but no switches.
@@ -107,8 +136,9 @@ void printHelp() {
       "   STAT            Generate echo mail statistics report\n");
 }
 
-void printNoParameters(const char* commandWord) {
+void printNoParameters(const char* commandWord, const std::string& firstArgument) {
   consoleOut(strprintf("\nThe %s command takes no parameters\n\n", commandWord));
+  endAfterUsage(firstArgument);
 }
 
 int orvtoolsMain(const std::vector<std::string>& argv, const CommandSet& commands) {

@@ -144,8 +144,7 @@ std::optional<Candidate> readCandidate(const DirEntry& entry, NetmailClaim& clai
 
 int runImport(const CommandContext& context) {
   if (!context.switches.empty()) {
-    printNoParameters("IMPORT");
-    throw ProgramExit{0};
+    printNoParameters("IMPORT", context.switches.front());
   }
   openLog("ORVTOOLS; IMPORT");
   consoleOut("  Importing net mail messages  ");

@@ -30,8 +30,7 @@ void requireFile(const char* name) {
 
 int runIndex(const CommandContext& context) {
   if (context.userCommand && !context.switches.empty()) {
-    printNoParameters("INDEX");
-    throw ProgramExit{0};
+    printNoParameters("INDEX", context.switches.front());
   }
   const char* prefix = context.userCommand ? "" : "Index: ";
   BaseLock lock;

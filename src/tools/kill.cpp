@@ -30,7 +30,7 @@ struct KillOptions {
   bool packAfterwards = false;
 };
 
-[[noreturn]] void printKillHelp() {
+[[noreturn]] void printKillHelp(const std::string& cause) {
   consoleOut(
       "\nThe KILL command takes the following parameters: \n\n"
       "    KILL /A<area> /B<board> /N<n> /D<d> /P /U /?\n\nwhere:\n\n");
@@ -47,11 +47,11 @@ struct KillOptions {
   consoleOut(
       "Specify only ONE of /A<area> or /B<board>\n"
       "if /D<d> /N<n> and /U are not given, ALL messages will be killed\n");
-  throw ProgramExit{0};
+  endAfterUsage(cause);
 }
 
 KillOptions parseKillSwitches(const std::vector<std::string>& arguments) {
-  if (arguments.empty()) printKillHelp();
+  if (arguments.empty()) printKillHelp("");
   KillOptions options;
   KillSelection& selection = options.selection;
   for (const std::string& argument : arguments) {
@@ -64,7 +64,7 @@ KillOptions parseKillSwitches(const std::vector<std::string>& arguments) {
       case 'N': selection.keepCount = decimalSwitchValue(value); break;
       case 'P': options.packAfterwards = true; break;
       case 'U': selection.useAreaSettings = true; break;
-      default: printKillHelp();
+      default: printKillHelp(argument);
     }
   }
   return options;

@@ -24,13 +24,13 @@
 namespace orv {
 namespace {
 
-[[noreturn]] void printLinkHelp() {
+[[noreturn]] void printLinkHelp(const std::string& cause) {
   consoleOut("\nThe LINK command takes the following parameters: \n\n    LINK /C /?\n\n");
   consoleOut(
       "where:\n\n"
       "       /C                  remove junk from subject lines\n"
       "       /?                  this help\n\n");
-  throw ProgramExit{0};
+  endAfterUsage(cause);
 }
 
 // True when /C asks for the subjects to be cleaned.
@@ -38,7 +38,7 @@ bool parseLinkSwitches(const std::vector<std::string>& arguments) {
   bool cleanSubjects = false;
   for (const std::string& argument : arguments) {
     if (parseSwitch("C?", upperCased(argument)) == 'C') cleanSubjects = true;
-    else printLinkHelp();
+    else printLinkHelp(argument);
   }
   return cleanSubjects;
 }

@@ -26,7 +26,7 @@ struct MoveOptions {
   std::string destinationArea;
 };
 
-[[noreturn]] void printMoveHelp() {
+[[noreturn]] void printMoveHelp(const std::string& cause) {
   consoleOut(
       "\nThe MOVE command takes the following parameters: \n\n    MOVE /S<src brd> /D<dst brd> /?\n\n=or=\n\n"
       "    MOVE /R<src area> /T<dst area> /?\n\nwhere:\n\n");
@@ -36,7 +36,7 @@ struct MoveOptions {
       "       /R<src area>        name of area from which to move\n"
       "       /T<dst area>        name of area to which to move\n"
       "       /?                  this help\n\n");
-  throw ProgramExit{0};
+  endAfterUsage(cause);
 }
 
 [[noreturn]] void refuse(const std::string& message) {
@@ -45,7 +45,7 @@ struct MoveOptions {
 }
 
 MoveOptions parseMoveSwitches(const std::vector<std::string>& arguments) {
-  if (arguments.empty()) printMoveHelp();
+  if (arguments.empty()) printMoveHelp("");
   MoveOptions options;
   for (const std::string& argument : arguments) {
     std::string value;
@@ -54,7 +54,7 @@ MoveOptions parseMoveSwitches(const std::vector<std::string>& arguments) {
       case 'D': options.destinationBoard = decimalSwitchValue(value); break;
       case 'R': options.sourceArea = value; break;
       case 'T': options.destinationArea = value; break;
-      default: printMoveHelp();
+      default: printMoveHelp(argument);
     }
   }
   if (options.sourceBoard == 0 && options.sourceArea.empty()) refuse("Source board/message area not specified");

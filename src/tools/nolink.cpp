@@ -20,7 +20,7 @@ struct NolinkOptions {
   bool passthroughOnly = false;
 };
 
-[[noreturn]] void printNolinkHelp() {
+[[noreturn]] void printNolinkHelp(const std::string& cause) {
   consoleOut("\nThe NOLINK command takes the following parameters: \n\n    NOLINK /D /I /P /?\n\nwhere:\n\n");
   consoleOut(
       "       /D                  mark areas as deleted\n"
@@ -28,7 +28,7 @@ struct NolinkOptions {
       "       /P                  process only Passthrough areas\n"
       "       /?                  this help\n\n");
   consoleOut("Specify only ONE of /D or /I\n");
-  throw ProgramExit{0};
+  endAfterUsage(cause);
 }
 
 NolinkOptions parseNolinkSwitches(const std::vector<std::string>& arguments) {
@@ -38,7 +38,7 @@ NolinkOptions parseNolinkSwitches(const std::vector<std::string>& arguments) {
       case 'D': options.markDeleted = true; break;
       case 'I': options.markInactive = true; break;
       case 'P': options.passthroughOnly = true; break;
-      default: printNolinkHelp();
+      default: printNolinkHelp(argument);
     }
   }
   return options;

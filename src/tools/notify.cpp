@@ -17,6 +17,7 @@
 #include "tools/area_origin.h"
 #include "tools/command.h"
 #include "tools/outgoing_netmail.h"
+#include "tools/switches.h"
 
 namespace orv {
 namespace {
@@ -32,7 +33,7 @@ struct NotifyOptions {
   std::vector<RoutePattern> patterns;
 };
 
-[[noreturn]] void printNotifyHelp() {
+[[noreturn]] void printNotifyHelp(const std::string& cause) {
   consoleOut("\nThe NOTIFY command takes the following parameters: \n\n    NOTIFY [z:n/n.p] /A /N /P /?\n\n");
   consoleOut(
       "where:\n\n"
@@ -41,7 +42,7 @@ struct NotifyOptions {
       "       /N                  do not include nodes only listed in Node Manager\n"
       "       /P                  remind node of Ambrel password\n"
       "       /?                  this help\n\n");
-  throw ProgramExit{0};
+  endAfterUsage(cause);
 }
 
 // Switches are read from the end of the line; what stands before the first of them are the
@@ -56,12 +57,12 @@ NotifyOptions parseNotifyArguments(const std::vector<std::string>& arguments) {
       case 'A': options.listAvailable = true; break;
       case 'N': options.exportedOnly = true; break;
       case 'P': options.remindPassword = true; break;
-      default: printNotifyHelp();
+      default: printNotifyHelp(argument);
     }
     --addressCount;
   }
   for (std::size_t i = 0; i < addressCount; ++i) {
-    if (!arguments[i].empty() && arguments[i][0] == '?') printNotifyHelp();
+    if (!arguments[i].empty() && arguments[i][0] == '?') printNotifyHelp(arguments[i]);
   }
   if (addressCount > maxAddressArguments) {
     consoleOut("  No more than 20 addresses can be given\n\n");

@@ -32,13 +32,13 @@ struct PackOptions {
   bool renumberNetmail = false;
 };
 
-[[noreturn]] void printPackHelp() {
+[[noreturn]] void printPackHelp(const std::string& cause) {
   consoleOut(
       "\nThe PACK command takes the following parameters: \n\n    PACK /B /R /?\n\nwhere:\n\n"
       "       /B                  make backup of MSG*.BBS files\n"
       "       /R                  renumber net mail messages\n"
       "       /?                  this help\n\n\n");
-  throw ProgramExit{0};
+  endAfterUsage(cause);
 }
 
 PackOptions parsePackSwitches(const std::vector<std::string>& arguments) {
@@ -47,7 +47,7 @@ PackOptions parsePackSwitches(const std::vector<std::string>& arguments) {
     switch (parseSwitch("BR?", upperCased(argument))) {
       case 'B': options.keepBackups = true; break;
       case 'R': options.renumberNetmail = true; break;
-      default: printPackHelp();
+      default: printPackHelp(argument);
     }
   }
   return options;

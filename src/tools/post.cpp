@@ -30,7 +30,7 @@ struct PostOptions {
   std::string subject = "News";
 };
 
-[[noreturn]] void printPostHelp() {
+[[noreturn]] void printPostHelp(const std::string& cause) {
   consoleOut(
       "\nThe POST command takes the following parameters:\n\n    POST /F<filename> /A<area> /B<board> /W<to_who> "
       "/R<from_who> /S<subject>\n\nwhere:\n\n");
@@ -43,7 +43,7 @@ struct PostOptions {
       "       /R<from_who>        (optional) name of sender\n"
       "       /S<subject>         subject of the message\n"
       "       /?                  this help\n\nUse only ONE of the /A or /B switches\n\n");
-  throw ProgramExit{0};
+  endAfterUsage(cause);
 }
 
 [[noreturn]] void refuse(const std::string& message) {
@@ -58,7 +58,7 @@ std::string nameValue(std::string value, std::size_t limit) {
 }
 
 PostOptions parsePostSwitches(const std::vector<std::string>& arguments) {
-  if (arguments.empty()) printPostHelp();
+  if (arguments.empty()) printPostHelp("");
   PostOptions options;
   options.from = fieldText(config().sysopName);
   for (const auto& argument : arguments) {
@@ -79,7 +79,7 @@ PostOptions parsePostSwitches(const std::vector<std::string>& arguments) {
       case 'W': options.to = nameValue(value, 35); break;
       case 'R': options.from = nameValue(value, 35); break;
       case 'S': options.subject = nameValue(value, 72); break;
-      default: printPostHelp();
+      default: printPostHelp(argument);
     }
   }
   if (options.board == 0 && options.areaName.empty()) refuse("  Board/Area name missing\n\n");

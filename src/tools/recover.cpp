@@ -28,7 +28,7 @@ struct RecoverOptions {
   bool automatic = false;
 };
 
-[[noreturn]] void printRecoverHelp() {
+[[noreturn]] void printRecoverHelp(const std::string& cause) {
   consoleOut(
       "\nThe RECOVER command takes the following parameters: \n\n    RECOVER /A<area> /B<board> /U /?\n\nwhere:\n\n");
   consoleOut(
@@ -37,7 +37,7 @@ struct RecoverOptions {
       "       /U                  automatic mode - will not prompt\n"
       "       /?                  this help\n\n");
   consoleOut("Only specify ONE of /A<area> or /B<board>\n\n");
-  throw ProgramExit{0};
+  endAfterUsage(cause);
 }
 
 RecoverOptions parseRecoverSwitches(const std::vector<std::string>& arguments) {
@@ -48,7 +48,7 @@ RecoverOptions parseRecoverSwitches(const std::vector<std::string>& arguments) {
       case 'A': options.areaName = value; break;
       case 'B': options.board = decimalSwitchValue(value); break;
       case 'U': options.automatic = true; break;
-      default: printRecoverHelp();
+      default: printRecoverHelp(argument);
     }
   }
   return options;

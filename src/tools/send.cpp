@@ -34,7 +34,7 @@ struct SendOptions {
   std::size_t ownSlot = 0;  // /N minus 1
 };
 
-[[noreturn]] void printSendHelp() {
+[[noreturn]] void printSendHelp(const std::string& cause) {
   consoleOut(
       "\nThe SEND command takes the following parameters: \n\n    SEND /F<file> /A<address> /W<to_who> /T<text> /C /H "
       "/D /K /E /Y<n> /N<n>\n\nwhere:\n\n");
@@ -53,7 +53,7 @@ struct SendOptions {
       "       /Y<n>               file must be newer than <n> days\n"
       "       /N<n>               use AKA <n> (1-16)\n"
       "       /?                  this help\n");
-  throw ProgramExit{0};
+  endAfterUsage(cause);
 }
 
 [[noreturn]] void refuse(const char* message) {
@@ -62,7 +62,7 @@ struct SendOptions {
 }
 
 SendOptions parseSendSwitches(const std::vector<std::string>& arguments) {
-  if (arguments.empty()) printSendHelp();
+  if (arguments.empty()) printSendHelp("");
   SendOptions options;
   for (const auto& argument : arguments) {
     std::string value;
@@ -92,7 +92,7 @@ SendOptions parseSendSwitches(const std::vector<std::string>& arguments) {
         options.ownSlot = static_cast<std::size_t>(slot - 1);
         break;
       }
-      default: printSendHelp();
+      default: printSendHelp(argument);
     }
   }
   return options;

@@ -29,12 +29,12 @@
 namespace orv {
 namespace {
 
-[[noreturn]] void printSortHelp() {
+[[noreturn]] void printSortHelp(const std::string& cause) {
   consoleOut("\nThe SORT command takes the following parameters: \n\n    SORT /Q /?\n\nwhere:\n\n");
   consoleOut(
       "       /Q                  Quick mode - sort from Lastread only\n"
       "       /?                  this help\n\n\n");
-  throw ProgramExit{0};
+  endAfterUsage(cause);
 }
 
 // True when /Q asks for the quick sort.
@@ -42,7 +42,7 @@ bool parseSortSwitches(const std::vector<std::string>& arguments) {
   bool quick = false;
   for (const std::string& argument : arguments) {
     if (parseSwitch("Q?", upperCased(argument)) == 'Q') quick = true;
-    else printSortHelp();
+    else printSortHelp(argument);
   }
   return quick;
 }

@@ -32,7 +32,7 @@ struct StatOptions {
   bool keepCounters = false;
 };
 
-[[noreturn]] void printStatHelp() {
+[[noreturn]] void printStatHelp(const std::string& cause) {
   consoleOut(
       "\nThe STAT command takes the following parameters: \n\n    STAT /C /E /F<file> /Gxxx /K /B /R /N /?\n\n"
       "where:\n\n");
@@ -47,7 +47,7 @@ struct StatOptions {
       "       /R                  sort output on group\n"
       "       /N                  sort output on area name (default)\n"
       "       /?                  this help\n\n\n");
-  throw ProgramExit{0};
+  endAfterUsage(cause);
 }
 
 StatOptions parseStatSwitches(const std::vector<std::string>& arguments) {
@@ -69,7 +69,7 @@ StatOptions parseStatSwitches(const std::vector<std::string>& arguments) {
       case 'B': options.sortKey = areaSortKey::board; break;
       case 'R': options.sortKey = areaSortKey::group; break;
       case 'N': options.sortKey = areaSortKey::name; break;
-      default: printStatHelp();
+      default: printStatHelp(argument);
     }
   }
   return options;

@@ -1,5 +1,6 @@
 #include "tools/switches.h"
 
+#include "foundation/errors.h"
 #include "foundation/text.h"
 
 namespace orv {
@@ -27,6 +28,14 @@ std::uint16_t decimalSwitchValue(const std::string& value) {
     number = static_cast<std::uint16_t>(number * 10 + (value[at] - '0'));
   }
   return negative ? static_cast<std::uint16_t>(-number) : number;
+}
+
+bool asksForUsage(const std::string& argument) {
+  return argument == "?" || argument == "/?" || argument == "-?" || argument == "--help";
+}
+
+void endAfterUsage(const std::string& argument) {
+  throw ProgramExit{asksForUsage(argument) ? 0 : static_cast<int>(ErrorCode::commandLine)};
 }
 
 }  // namespace orv

@@ -15,6 +15,14 @@ std::string typedSwitchValue(const std::string& typedArgument);
 // sign and the leading digits, kept to 16 bits; a value that is not a number gives 0.
 std::uint16_t decimalSwitchValue(const std::string& value);
 
+// True for the arguments that ask a command for its usage text: "/?", "-?", "?" and "--help".
+bool asksForUsage(const std::string& argument);
+// Ends a command after it printed its usage text because of `argument`: status 0 when the
+// argument asked for it, 243 when it is a switch the command does not know or a stray argument,
+// or when the command was given nothing it can act on (an empty argument), so that a mistyped
+// crontab line does not pass for a maintenance run.
+[[noreturn]] void endAfterUsage(const std::string& argument);
+
 }  // namespace orv
 
 namespace orv {

@@ -5,6 +5,7 @@
 #include "config/config_record.h"
 #include "editor/config_file.h"
 #include "orvconf_bench.h"
+#include "platform/fault_injection.h"
 #include "fresh_file.h"
 #include "screen_text.h"
 
@@ -233,9 +234,11 @@ TEST(OrvconfSave, FieldsTheEditorDoesNotShowAreTakenFromTheFileAtSaveTime) {
 
 TEST(OrvconfSave, AFailedWriteIsAFileErrorAndLeavesTheOldFile) {
   OrvconfBench bench;
-  setenv("ORVEX", (bench.dir.path() + "/missing/").c_str(), 1);
+  injectFault(InjectedFault::renameFails, -1);
   auto run = bench.run("{Timeout}xy");
+  injectFault(InjectedFault::renameFails, 0);
   EXPECT_EQ(run.status, 10);
+  EXPECT_FALSE(bench.dir.exists("ORVEX.CF"));
   EXPECT_EQ(run.out.rfind("Fatal Error!\n\nFile I/O Error: ", 0), 0u) << run.out;
 }
 

@@ -21,10 +21,12 @@ class VirtualDisplay : public Display {
   explicit VirtualDisplay(tui::VirtualScreen& screen, bool usable = true, std::string problem = {})
       : screen_(screen), usable_(usable), problem_(std::move(problem)) {}
   tui::Screen* open(std::string& problem) override {
+    opened = usable_;
     if (!usable_) problem = problem_;
     return usable_ ? &screen_ : nullptr;
   }
   void close() override { closed = true; }
+  bool opened = false;
   bool closed = false;
 
  private:

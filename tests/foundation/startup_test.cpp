@@ -50,18 +50,6 @@ class OrvexVariable {
   std::optional<std::string> saved_;
 };
 
-// Works in another current directory for one test.
-class WorkingDirectory {
- public:
-  explicit WorkingDirectory(const std::string& path) : saved_(currentDirectory()) {
-    if (chdir(path.c_str()) != 0) throw std::runtime_error("chdir");
-  }
-  ~WorkingDirectory() { (void)!chdir(saved_.c_str()); }
-
- private:
-  std::string saved_;
-};
-
 class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override { config() = ConfigRecord{}; }
@@ -167,7 +155,8 @@ TEST_F(StartupTest, ADirectoryThatDoesNotExistMeansTheCurrentOne) {
   WorkingDirectory elsewhere(dir.path());
   auto [status, screen] = expectExit([] { loadConfig(); });
   EXPECT_EQ(status, 244);
-  EXPECT_EQ(screen, errorScreen("Configuration file not found ->", "ORVEX.CF"));
+  EXPECT_EQ(screen, errorScreen("Configuration file not found ->",
+                                dir.path() + "/ORVEX.CF (ORVEX names " + dir.file("nowhere") + ", which does not exist)"));
 }
 
 TEST_F(StartupTest, LoadReadsTheRecordAndTrimsPathsAndName) {

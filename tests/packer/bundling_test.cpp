@@ -234,6 +234,20 @@ TEST(Bundling, AnArchiverThatFailsLeavesThePacketForALaterRun) {
   }
 }
 
+// zip's own lines go to the log behind its name; cron mail gets orvout's lines only.
+TEST(Bundling, TheArchiversLinesGoToTheLogAndNotToTheScreen) {
+  BundleSystem system;
+  setFieldText(system.config.packers[0], "zip -j -m");
+  system.writeConfig();
+  system.writePacket("6A000001.PKT", mainAddress, hub);
+  RunResult run = system.orvout();
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out.find("adding"), std::string::npos) << run.out;
+  std::string log = system.dir.readFile("config/orvex.log");
+  EXPECT_NE(log.find("   zip:   adding: 6A000001.PKT"), std::string::npos) << log;
+  EXPECT_EQ(system.outboundNames(), (std::vector<std::string>{"00000063.FR1", "01180001.FLO"}));
+}
+
 TEST(Bundling, ABusyNodeIsLeftAloneAndOurFlagIsRemovedAfterwards) {
   BundleSystem system;
   system.dir.writeFile("outbound/01180001.BSY", "4711\n");  // the mailer's, in upper case

@@ -16,9 +16,14 @@ namespace {
 TEST(OrvoutRun, HelpAndCommandLineErrors) {
   PackerSystem system;
   system.writeMsg(1, NetmailFields{});
-  for (const char* help : {"/?", "/x"}) {
+  struct HelpCase {
+    const char* help;
+    int status;
+  } helpCases[] = {{"/?", 0}, {"-?", 0}, {"/x", 243}, {"--dry-run", 243}};
+  for (const HelpCase& c : helpCases) {
+    const char* help = c.help;
     RunResult run = system.orvout({"2:280/1", help});
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, c.status) << help;
     EXPECT_EQ(run.err, "[  ORVOUT  -  Version 1.21  ]\n");
     EXPECT_EQ(run.out.substr(0, 41), "\n\nORVOUT takes the following parameters: ") << run.out;
   }

@@ -118,5 +118,27 @@ TEST(RunProgram, TheProgramsOutputFollowsOursOnAFile) {
   EXPECT_EQ(dir.readFile("screen.txt"), "   Compressing 0000FFFF.PKT ... archiver\ndone\n");
 }
 
+// A program's lines reach the caller, not our standard output; it reads nothing of ours.
+TEST(RunProgram, CollectsTheProgramsLinesInsteadOfShowingThem) {
+  TempDir dir;
+  std::vector<std::string> lines;
+  int status = 0;
+  {
+    StdoutOnFile screen(dir.file("screen.txt"));
+    status = runProgramCollectingOutput(
+        {"sh", "-c", "printf 'adding: A.PKT\\r\\nsecond\\r\\rthird\\n'; echo oops >&2; read x && echo \"read $x\"; exit 12"},
+        [&](std::string_view line) { lines.emplace_back(line); });
+  }
+  EXPECT_EQ(status, 12);
+  EXPECT_EQ(lines, (std::vector<std::string>{"adding: A.PKT", "second", "third", "oops"}));
+  EXPECT_EQ(dir.readFile("screen.txt"), "");
+  EXPECT_EQ(runProgramCollectingOutput({"no-such-program-anywhere"}, [](std::string_view) {}), -1);
+
+  std::vector<std::size_t> sizes;
+  runProgramCollectingOutput({"head", "-c", "5000", "/dev/zero"},
+                             [&](std::string_view line) { sizes.push_back(line.size()); });
+  EXPECT_EQ(sizes, (std::vector<std::size_t>{4096, 904}));
+}
+
 }  // namespace
 }  // namespace orv

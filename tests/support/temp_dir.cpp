@@ -1,6 +1,7 @@
 #include "support/temp_dir.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -48,5 +49,11 @@ std::vector<std::uint8_t> TempDir::readBytes(const std::string& relative) const 
 }
 
 bool TempDir::exists(const std::string& relative) const { return std::filesystem::exists(file(relative)); }
+
+WorkingDirectory::WorkingDirectory(const std::string& path) : saved_(std::filesystem::current_path().string()) {
+  if (chdir(path.c_str()) != 0) throw std::runtime_error("chdir " + path);
+}
+
+WorkingDirectory::~WorkingDirectory() { (void)!chdir(saved_.c_str()); }
 
 }  // namespace orv

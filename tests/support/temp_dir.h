@@ -27,4 +27,16 @@ class TempDir {
   std::string path_;
 };
 
+// Works in another current directory while alive.
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(const std::string& path);
+  ~WorkingDirectory();
+  WorkingDirectory(const WorkingDirectory&) = delete;
+  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+ private:
+  std::string saved_;
+};
+
 }  // namespace orv

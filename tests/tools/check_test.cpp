@@ -151,7 +151,7 @@ TEST(CheckCommand, FindingsComeWithTheClosingCounts) {
 TEST(CheckCommand, OtherSwitchesGetTheUsageText) {
   SoundSystem sound;
   RunResult run = sound.check({"/X"});
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 243);
   EXPECT_NE(run.out.find("    CHECK /Q /?"), std::string::npos) << run.out;
 }
 

@@ -5,6 +5,8 @@
 #include "foundation/errors.h"
 #include "foundation/startup.h"
 #include "platform/console.h"
+#include "platform/environment.h"
+#include "platform/files.h"
 #include "support/sample_system.h"
 #include "tools/dispatcher.h"
 #include "tools/switches.h"
@@ -60,29 +62,100 @@ TEST(Orvtools, NoArgumentPrintsBannerAndHelpAndLeavesConfigUntouched) {
   EXPECT_EQ(system.dir.readFile("config/ORVEX.CF"), before);
 }
 
-TEST(Orvtools, AnUnknownCommandPrintsTheHelp) {
+// The command list and --help/--version need no configuration: a new user gets them first.
+TEST(Orvtools, HelpVersionAndTheCommandListNeedNoConfiguration) {
   SampleSystem system;
-  system.config.versionMinor = 5;
-  system.writeConfig();
-  auto before = system.dir.readFile("config/ORVEX.CF");
-  for (const char* first : {"x", "?", "I", "NO"}) {
-    RunResult run = system.orvtools({first, "/B"});
+  std::remove(system.dir.file("config/ORVEX.CF").c_str());
+  for (const char* first : {"?", "/?", "-?"}) {
+    RunResult run = system.orvtools({first});
     EXPECT_EQ(run.status, 0) << first;
     EXPECT_EQ(run.err, banner) << first;
     EXPECT_EQ(run.out, std::string("\n") + helpText) << first;
   }
+  RunResult none = system.orvtools({});
+  EXPECT_EQ(none.status, 0);
+  EXPECT_EQ(none.out, std::string("\n") + helpText);
+  for (const char* help : {"--help", "-h"}) {
+    RunResult run = system.orvtools({help});
+    EXPECT_EQ(run.status, 0) << help;
+    EXPECT_EQ(run.err, "") << help;
+    EXPECT_EQ(run.out.substr(0, 36), "Usage: orvtools COMMAND [SWITCH...]\n") << help;
+    EXPECT_NE(run.out.find(helpText), std::string::npos) << help;
+    EXPECT_NE(run.out.find("orvtools(1)"), std::string::npos) << help;
+  }
+  RunResult version = system.orvtools({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "orvtools 1.21 (ORVEX tools)\n");
+  EXPECT_FALSE(system.dir.exists("config/ORVEX.CF"));
+}
+
+// A mistyped command word in a crontab must not pass for a maintenance run.
+TEST(Orvtools, AnUnknownCommandPrintsTheListAndEndsWith243) {
+  SampleSystem system;
+  system.config.versionMinor = 5;
+  system.writeConfig();
+  auto before = system.dir.readFile("config/ORVEX.CF");
+  for (const char* first : {"x", "I", "NO", "--pack", ""}) {
+    RunResult run = system.orvtools({first, "/B"});
+    EXPECT_EQ(run.status, 243) << first;
+    EXPECT_EQ(run.err, banner) << first;
+    EXPECT_EQ(run.out, std::string("\n  Unknown command: ") + first + "\n" + helpText) << first;
+  }
   EXPECT_EQ(system.dir.readFile("config/ORVEX.CF"), before);
 }
 
-TEST(Orvtools, MissingConfigurationIsFatal244BeforeTheBanner) {
+// The path looked for, and why that directory: ORVEX unset, or naming one that is not there.
+TEST(Orvtools, MissingConfigurationIsFatal244WithThePathLookedFor) {
   SampleSystem system;
   std::remove(system.dir.file("config/ORVEX.CF").c_str());
-  RunResult run = system.orvtools({});
+  RunResult run = system.orvtools({"INDEX"});
   EXPECT_EQ(run.status, 244);
   EXPECT_EQ(run.out,
             "\n\n   *** ERROR ***    Configuration file not found ->\n"
-            "                    ORVEX.CF\n");
+            "                    " + system.configDir() + "ORVEX.CF\n");
   EXPECT_EQ(run.err, "");
+
+  std::string cwd = currentDirectory();
+  std::string missing = system.dir.file("no/such/dir");
+  struct Case {
+    const char* orvex;
+    std::string detail;
+  } cases[] = {
+      {nullptr, cwd + "/ORVEX.CF (ORVEX is not set)"},
+      {missing.c_str(), cwd + "/ORVEX.CF (ORVEX names " + missing + ", which does not exist)"},
+  };
+  for (const Case& c : cases) {
+    if (c.orvex) setenv("ORVEX", c.orvex, 1);
+    else unsetenv("ORVEX");
+    if (isRegularFile("ORVEX.CF")) GTEST_SKIP() << "the current directory holds an ORVEX.CF";
+    RunResult where = system.orvtools({"INDEX"});
+    EXPECT_EQ(where.status, 244);
+    EXPECT_EQ(where.out, "\n\n   *** ERROR ***    Configuration file not found ->\n                    " + c.detail + "\n");
+  }
+}
+
+// Every command's usage text: 0 when asked for, 243 for what the command cannot act on.
+TEST(Orvtools, UsageTextsEndWith243UnlessAskedFor) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+  } cases[] = {
+      {{"PACK", "/Z"}, 243},     {{"PACK", "--dry-run"}, 243}, {{"pa", "/?"}, 0},        {{"PACK", "--help"}, 0},
+      {{"POST"}, 243},           {{"POST", "/?"}, 0},          {{"SEND"}, 243},          {{"SEND", "-?"}, 0},
+      {{"KILL"}, 243},           {{"K", "/B1", "/Q"}, 243},    {{"KILL", "?"}, 0},       {{"MOVE"}, 243},
+      {{"MOVE", "/S1", "x"}, 243}, {{"IMPORT", "x"}, 243},     {{"IMPORT", "/?"}, 0},    {{"INDEX", "/B"}, 243},
+      {{"INDEX", "/?"}, 0},      {{"STAT", "report"}, 243},    {{"STAT", "/?"}, 0},      {{"NOTIFY", "/Q"}, 243},
+      {{"NOTIFY", "?"}, 0},      {{"LINK", "/X"}, 243},        {{"SORT", "-Z"}, 243},    {{"SORT", "/?"}, 0},
+      {{"NOLINK", "/Z"}, 243},   {{"RECOVER", "/Z"}, 243},     {{"RECOVER", "/?"}, 0},
+  };
+  for (const Case& c : cases) {
+    SampleSystem system;
+    RunResult run = system.orvtools(c.args);
+    std::string line = c.args[0] + (c.args.size() > 1 ? " " + c.args.back() : "");
+    EXPECT_EQ(run.status, c.status) << line;
+    EXPECT_NE(run.out.find(" command takes "), std::string::npos) << line << "\n" << run.out;
+    EXPECT_FALSE(system.dir.exists("config/orvex.log")) << line << ": nothing was run";
+  }
 }
 
 TEST(Orvtools, ShortConfigurationIsFatal248) {
@@ -121,8 +194,7 @@ int fakeImport(const CommandContext& c) {
   calls.push_back(describe("IMPORT", c));
   if (!c.switches.empty()) {
     config().statsResetTime = 1;
-    printNoParameters("IMPORT");
-    throw ProgramExit{0};
+    printNoParameters("IMPORT", c.switches.front());
   }
   return 0;
 }
@@ -202,7 +274,7 @@ TEST(Orvtools, EarlyEndsOfACommandDoNotWriteTheConfigurationBack) {
     int status;
     std::string out;
   } cases[] = {
-      {"IMPORT", 0, "\n\nThe IMPORT command takes no parameters\n\n"},
+      {"IMPORT", 243, "\n\nThe IMPORT command takes no parameters\n\n"},
       {"STAT", 243, "\n  Bad switch\n"},
       {"POST", 252, "\n\n\n   *** ERROR ***    File not found ->\n                    /HOME/JOE/NEWS.TXT\n"},
       {"SEND", 253, "\n\n\n   *** ERROR ***    Memory allocation error\n                    \n"},

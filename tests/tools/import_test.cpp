@@ -261,7 +261,7 @@ TEST_F(ImportTest, WithoutANetMailBoardTheMessageStays) {
 TEST_F(ImportTest, TakesNoParametersAndStopsOnBreak) {
   writeNetmailMessage(system.netmailDir(), 1, {.destNode = 100, .text = "Hello\r"});
   RunResult run = system.orvtools({"IMPORT", "/X"});
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 243);
   EXPECT_EQ(run.out, "\n\nThe IMPORT command takes no parameters\n\n");
   EXPECT_TRUE(system.dir.exists("netmail/1.MSG"));
 

@@ -128,7 +128,7 @@ TEST_F(IndexCommand, FollowUpModePrefixesTheScreenLinesOnly) {
 TEST_F(IndexCommand, AnyArgumentIsRefusedAndChangesNothing) {
   auto config = system.dir.readFile("config/ORVEX.CF");
   RunResult run = system.orvtools({"INDEX", "/X"});
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 243);
   EXPECT_EQ(run.out, "\n\nThe INDEX command takes no parameters\n\n");
   EXPECT_EQ(system.dir.readFile("msgbase/MSGIDX.BBS"), std::string(30, 'x'));
   EXPECT_EQ(system.dir.readFile("config/ORVEX.CF"), config);

@@ -228,7 +228,7 @@ TEST_F(KillCommand, RefusesUnknownAndPassthroughAreasAndPrintsHelp) {
   }
   for (std::vector<std::string> args : {std::vector<std::string>{"KILL"}, {"KILL", "/?"}, {"KILL", "/X"}, {"KILL", "B2"}}) {
     RunResult run = system.orvtools(args);
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, args.back() == "/?" ? 0 : 243) << args.back();  // nothing to act on, or a stray word
     EXPECT_EQ(run.out.substr(0, 52), "\n\nThe KILL command takes the following parameters: \n");
     EXPECT_NE(run.out.find("if /D<d> /N<n> and /U are not given, ALL messages will be killed\n"), std::string::npos);
   }

@@ -136,7 +136,7 @@ TEST_F(LinkCommand, HelpAndUnknownSwitchesChangeNothing) {
   for (const char* argument : {"/?", "-X", "C"}) {
     SCOPED_TRACE(argument);
     RunResult run = system.orvtools({"LINK", argument});
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, std::string(argument) == "/?" ? 0 : 243);
     EXPECT_EQ(run.out, help);
     EXPECT_EQ(readHeaders(system.baseDir()), buildHeaders(messages));
   }

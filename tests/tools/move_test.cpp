@@ -116,7 +116,7 @@ TEST_F(MoveCommand, RefusesWhatCannotBeMoved) {
 TEST_F(MoveCommand, HelpForNoOrUnknownSwitches) {
   for (std::vector<std::string> args : {std::vector<std::string>{"MOVE"}, {"MOVE", "/?"}, {"MOVE", "/S5", "D7"}}) {
     RunResult run = system.orvtools(args);
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, args.back() == "/?" ? 0 : 243) << args.back();
     EXPECT_EQ(run.out.substr(0, 52), "\n\nThe MOVE command takes the following parameters: \n");
   }
   expectBase(sampleBase());

@@ -137,7 +137,7 @@ TEST_F(NolinkTest, HelpAndLoadFailures) {
       "Specify only ONE of /D or /I\n";
   for (const char* bad : {"/?", "/X", "D"}) {
     RunResult run = system.orvtools({"NOLINK", "/I", bad});
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, std::string(bad) == "/?" ? 0 : 243) << bad;
     EXPECT_EQ(run.out, "\n" + help) << bad;
     expectFiles(flagsNow());
   }

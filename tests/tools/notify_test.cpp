@@ -170,7 +170,7 @@ TEST_F(NotifyTest, HelpAndTooManyAddresses) {
   };
   const Case cases[] = {
       {{"NOTIFY", "/?"}, 0, help},
-      {{"NOTIFY", "/A", "/X"}, 0, help},
+      {{"NOTIFY", "/A", "/X"}, 243, help},
       {{"NOTIFY", "?"}, 0, help},
       {tooMany, 243, "  No more than 20 addresses can be given\n\n"},
   };

@@ -583,7 +583,7 @@ TEST_F(PackCommand, HelpForQuestionMarkUnknownSwitchAndPlainWord) {
   for (const char* argument : {"/?", "-x", "NOW"}) {
     SCOPED_TRACE(argument);
     RunResult run = system.orvtools({"PACK", "/B", argument});
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, std::string(argument) == "/?" ? 0 : 243);
     EXPECT_EQ(run.out,
               "\n"
               "\nThe PACK command takes the following parameters: \n\n    PACK /B /R /?\n\nwhere:\n\n"

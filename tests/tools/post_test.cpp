@@ -160,10 +160,10 @@ TEST_F(PostTest, RefusalsLeaveTheBaseAlone) {
     std::string out;
   };
   const Case cases[] = {
-      {{"POST"}, 0, help},
+      {{"POST"}, 243, help},
       {{"POST", file, "/AFOO", "/?"}, 0, help},
-      {{"POST", file, "/X"}, 0, help},
-      {{"POST", file, "FOO"}, 0, help},
+      {{"POST", file, "/X"}, 243, help},
+      {{"POST", file, "FOO"}, 243, help},
       {{"POST", file}, 243, "  Board/Area name missing\n\n"},
       {{"POST", "/AFOO"}, 243, "  Name of file to post not specified\n\n"},
       {{"POST", file, "/ANOWHERE"}, 243, "  Area specified (NOWHERE) not found\n\n"},

@@ -104,9 +104,10 @@ TEST(OrvtoolsProgram, BannerOnStderrHelpOnStdoutAndStatuses) {
   EXPECT_EQ(help.out.substr(0, 50), "\n\nThe program recognizes the following commands: \n");
   EXPECT_EQ(system.dir.readFile("config/ORVEX.CF"), before);
 
-  ProcessResult missing = runBuiltOrvtools(system.dir, system.dir.file("netmail"), {});
+  ProcessResult missing = runBuiltOrvtools(system.dir, system.dir.file("netmail"), {"INDEX"});
   EXPECT_EQ(missing.status, 244);
-  EXPECT_EQ(missing.out, "\n\n   *** ERROR ***    Configuration file not found ->\n                    ORVEX.CF\n");
+  EXPECT_EQ(missing.out, "\n\n   *** ERROR ***    Configuration file not found ->\n                    " +
+                             system.dir.file("netmail") + "/ORVEX.CF\n");
   EXPECT_EQ(missing.err, "");
 
   system.dir.writeFile("config/ORVEX.CF", before.substr(0, before.size() - 1));

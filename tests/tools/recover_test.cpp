@@ -133,7 +133,7 @@ TEST_F(RecoverCommand, RefusesUnknownAreasAndPrintsHelp) {
   }
   for (const char* other : {"/?", "/X", "U"}) {
     RunResult run = system.orvtools({"RECOVER", other});
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, std::string(other) == "/?" ? 0 : 243) << other;
     EXPECT_EQ(run.out.substr(0, 55), "\n\nThe RECOVER command takes the following parameters: \n");
   }
   expectBase(sampleBase());

@@ -175,9 +175,9 @@ TEST_F(SendTest, RefusalsWriteNothing) {
     std::string out;
   };
   const Case cases[] = {
-      {{"SEND"}, 0, help},
+      {{"SEND"}, 243, help},
       {{"SEND", "/?"}, 0, help},
-      {{"SEND", "/A2:250/10", "/Q"}, 0, help},
+      {{"SEND", "/A2:250/10", "/Q"}, 243, help},
       {{"SEND", file, "/A10"}, 243, "  Destination must be specified\n\n"},
       {{"SEND", "/F" + system.dir.file("files/NONE.*"), "/A250/10"}, 243, "  No file found to send\n\n"},
       {{"SEND", "/T" + system.dir.file("none.txt"), "/A250/10"}, 243, "  Message text file not found\n\n"},

@@ -279,7 +279,7 @@ TEST_F(SortCommand, HelpEmptyBaseAndTooLittleRoomChangeNothing) {
   for (const char* argument : {"/?", "/B", "Q"}) {
     SCOPED_TRACE(argument);
     RunResult run = system.orvtools({"SORT", argument});
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, std::string(argument) == "/?" ? 0 : 243);
     EXPECT_EQ(run.out, help);
   }
   pinFreeSpace(1000);

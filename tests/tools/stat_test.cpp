@@ -313,8 +313,8 @@ TEST_F(StatTest, CommandLineErrors) {
     int status;
     std::string out;
   } cases[] = {
-      {{"STAT", "/X"}, 0, statHelp},
-      {{"STAT", "/C", "C"}, 0, statHelp},
+      {{"STAT", "/X"}, 243, statHelp},
+      {{"STAT", "/C", "C"}, 243, statHelp},
       {{"STAT", "/?"}, 0, statHelp},
       {{"STAT", "/G" + std::string(30, 'A')}, 243, "  At most 29 groups can be listed with /G\n"},
   };
