@@ -5,7 +5,8 @@
 // removals) the process kills itself with SIGKILL, as a power cut or `kill -9` would. Failing
 // calls: the next syncs or renames fail, or the file system behaves like one without the
 // no-replace rename or without hard links (NFS, SMB, FUSE). A failing file: opens of one file
-// for writing, or writes to it, fail as on a read-only file, a full disk or a failing device.
+// for reading or for writing, or writes to it, fail as on a file of another user, a read-only
+// file, a full disk or a failing device.
 // All off unless a test arms them.
 #include <string>
 
@@ -34,6 +35,7 @@ bool faultStrikes(InjectedFault fault);
 
 enum class FileFault {
   none,
+  openForReading,  // opening the file for reading only fails (EACCES)
   openForWriting,  // opening the file for writing fails (EACCES)
   write,           // the file opens, but every write to it fails (EIO)
 };
