@@ -1,6 +1,5 @@
 #include "packer/bundle_names.h"
 
-#include "foundation/file_utils.h"
 #include "foundation/format.h"
 #include "foundation/text.h"
 #include "platform/files.h"
@@ -9,6 +8,13 @@ namespace orv {
 namespace {
 
 const char* const dayCodes[7] = {"SU", "MO", "TU", "WE", "TH", "FR", "SA"};
+
+// A bundle the mailer has sent and truncated. A link or any other kind of entry is no bundle of
+// ours to remove.
+bool isSentBundle(const std::string& path) {
+  File file = File::openSpoolFile(path, File::Mode::Read);
+  return file.isOpen() && file.sizeWhenOpened() == 0;
+}
 
 }  // namespace
 
@@ -39,11 +45,12 @@ std::string newBundlePath(const std::string& directory, const std::string& baseN
   signed char sequence = '1';
   // Only names that carry a day code are bundles: an empty flow file, busy flag or request
   // file that happens to share the eight digits is none of our business.
-  for (const DirEntry& entry : findFiles(joinPath(directory, baseName + ".???"))) {
+  // Every kind of entry counts, so a planted link never gets its name handed to an archiver.
+  for (const FoundFile& entry : findFileNames(joinPath(directory, baseName + ".???"))) {
     if (entry.name.size() != baseName.size() + 4 || !hasDayCodeExtension(entry.name)) continue;
     std::string extension = entry.name.substr(baseName.size() + 1);
     if (extension.compare(0, 2, today) != 0) {
-      if (fileLength(entry.path) == 0) removeFile(entry.path);
+      if (isSentBundle(entry.path)) removeFile(entry.path);
       continue;
     }
     auto taken = static_cast<signed char>(extension[2]);
@@ -51,7 +58,7 @@ std::string newBundlePath(const std::string& directory, const std::string& baseN
       sequence = static_cast<signed char>(taken + 1);
       if (sequence == ':') sequence = 'A';
     }
-    if (fileLength(entry.path) == 0) removeFile(entry.path);
+    if (isSentBundle(entry.path)) removeFile(entry.path);
   }
   return joinPath(directory, baseName + "." + today + static_cast<char>(sequence));
 }

@@ -6,6 +6,7 @@
 #include "foundation/bytes.h"
 #include "foundation/errors.h"
 #include "foundation/log.h"
+#include "foundation/spool_files.h"
 #include "foundation/startup.h"
 #include "packer/message_kludges.h"
 #include "platform/files.h"
@@ -91,7 +92,8 @@ void scanNetmail(const PackOptions& options, Router& router, PacketWriter& packe
       return;
     }
     // A read-only mark is kept in the permission bits, which root's open for writing ignores.
-    File file = File::open(entry.path, File::Mode::ReadWrite);
+    File file = openSpoolFileOrLog(entry.path, File::Mode::ReadWrite);
+    if (file.refusal() != File::Refusal::none) continue;
     if (!file.isOpen() || !file.writableWhenOpened()) {
       logMessage(logNormal, "%s is LOCKed", entry.name.c_str());
       continue;

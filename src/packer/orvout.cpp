@@ -22,6 +22,7 @@ namespace {
 const char* const programTitle = "ORVOUT  -  Version 1.21";
 
 int runOrvout(const std::vector<std::string>& argv) {
+  resetArchiverFailures();
   prepareEnvironment();
   clearBreak();
   clearScreen();
@@ -47,6 +48,11 @@ int runOrvout(const std::vector<std::string>& argv) {
   if (!breakRequested()) runBundlingPhase();
 
   saveConfig();
+  if (archiverFailedInRun()) {
+    logMessage(logError, "An archiver failed: packets wait in the outbound for the next run");
+    closeLog();
+    return archiverFailedStatus;
+  }
   closeLog();
   return 0;
 }

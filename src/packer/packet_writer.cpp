@@ -4,6 +4,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/format.h"
+#include "foundation/spool_files.h"
 #include "platform/clock.h"
 
 namespace orv {
@@ -25,13 +26,16 @@ PacketWriter::PacketWriter(std::string outboundDir, std::uint16_t maxPacketSizeK
 
 void PacketWriter::loadOpenPackets() {
   loaded_ = true;
-  for (const DirEntry& entry : findFiles(joinPath(outboundDir_, "*.OUT"))) {
-    File file = File::open(entry.path, File::Mode::Read);
-    if (!file.isOpen()) fatalError(ErrorCode::openFailed, entry.path);
+  for (const FoundFile& entry : findFileNames(joinPath(outboundDir_, "*.OUT"))) {
+    File file = openSpoolFileOrLog(entry.path, File::Mode::Read);
+    if (!file.isOpen()) {
+      if (file.refusal() != File::Refusal::none || file.errorNumber() == ENOENT) continue;
+      fatalError(ErrorCode::openFailed, entry.path);
+    }
     std::array<std::uint8_t, PacketHeader::size> bytes{};
     if (!file.readExact(bytes)) continue;  // not a packet: nothing can be matched to it
     PacketHeader header = decodePacketHeader(bytes);
-    open_[header.destination].push_back({entry.path, file.size().value_or(entry.size), File()});
+    open_[header.destination].push_back({entry.path, file.size().value_or(file.sizeWhenOpened()), File()});
   }
 }
 
@@ -51,7 +55,7 @@ void PacketWriter::closeAll() {
 void PacketWriter::makeCurrent(OpenPacket& packet) {
   if (!packet.file.isOpen()) {
     if (openFiles_ >= maxOpenFiles) closeAll();
-    packet.file = File::open(packet.path, File::Mode::Append);
+    packet.file = File::openSpoolFile(packet.path, File::Mode::Append);
     if (!packet.file.isOpen()) fatalError(ErrorCode::openFailed, packet.path);
     ++openFiles_;
   }
@@ -123,9 +127,13 @@ void PacketWriter::writeMessage(const PackedMessage& message) {
 }
 
 bool PacketWriter::finishPacket(const std::string& path) {
-  File file = File::open(path, File::Mode::Append);
-  if (!file.isOpen()) fatalError(ErrorCode::openFailed, path);
+  File file = openSpoolFileOrLog(path, File::Mode::Append);
+  if (!file.isOpen()) {
+    if (file.refusal() != File::Refusal::none || file.errorNumber() == ENOENT) return false;
+    fatalError(ErrorCode::openFailed, path);
+  }
   std::uint64_t length = file.size().value_or(0);
+  if (length < PacketHeader::size) return false;  // not a packet of ours
   if (!file.writeAll(packetTerminator)) {
     file.truncate(length);
     fatalError(ErrorCode::writeFailed, path);
@@ -133,7 +141,7 @@ bool PacketWriter::finishPacket(const std::string& path) {
   file.close();
   if (renameNoReplace(path, baseNameOf(path) + ".PKT")) return true;
   // The *.PKT name is taken: without its end bytes the packet stays open for a later run.
-  File reopened = File::open(path, File::Mode::ReadWrite);
+  File reopened = File::openSpoolFile(path, File::Mode::ReadWrite);
   if (reopened.isOpen()) reopened.truncate(length);
   return false;
 }
@@ -142,10 +150,7 @@ void PacketWriter::finishAll() {
   closeAll();
   open_.clear();
   loaded_ = false;  // packets left open (a taken *.PKT name) are found again by their header
-  for (const DirEntry& entry : findFiles(joinPath(outboundDir_, "*.OUT"))) {
-    if (entry.size < PacketHeader::size) continue;  // not a packet of ours
-    finishPacket(entry.path);
-  }
+  for (const FoundFile& entry : findFileNames(joinPath(outboundDir_, "*.OUT"))) finishPacket(entry.path);
 }
 
 }  // namespace orv

@@ -2,16 +2,19 @@
 // the net mail board of the address it was sent to. A *.MSG file is removed only once its
 // message is durably in the base; mail for the sysop and the robots stays where it is.
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "foundation/addresses.h"
 #include "foundation/bytes.h"
+#include "foundation/configured_directories.h"
 #include "foundation/dates.h"
 #include "foundation/errors.h"
 #include "foundation/format.h"
 #include "foundation/log.h"
+#include "foundation/spool_files.h"
 #include "foundation/startup.h"
 #include "foundation/text.h"
 #include "msgbase/message_base.h"
@@ -47,9 +50,9 @@ unsigned long numberOfName(const std::string& name) {
 }
 
 // The messages in the order they were written: by number, as the directory would list them.
-std::vector<DirEntry> netmailFilesInOrder() {
-  std::vector<DirEntry> files = findFiles(joinPath(fieldText(config().netmailPath), "*.MSG"));
-  std::stable_sort(files.begin(), files.end(), [](const DirEntry& a, const DirEntry& b) {
+std::vector<FoundFile> netmailFilesInOrder() {
+  std::vector<FoundFile> files = findFileNames(joinPath(fieldText(config().netmailPath), "*.MSG"));
+  std::stable_sort(files.begin(), files.end(), [](const FoundFile& a, const FoundFile& b) {
     return numberOfName(a.name) < numberOfName(b.name);
   });
   return files;
@@ -109,12 +112,15 @@ struct Candidate {
   KludgeAddresses zones;
 };
 
-std::optional<Candidate> readCandidate(const DirEntry& entry) {
-  std::optional<std::vector<std::uint8_t>> bytes = readWholeFile(entry.path);
-  if (!bytes) {
-    if (!isRegularFile(entry.path)) return std::nullopt;  // taken away by another program meanwhile
+std::optional<Candidate> readCandidate(const FoundFile& entry) {
+  File file = openSpoolFileOrLog(entry.path, File::Mode::Read);
+  if (!file.isOpen()) {
+    // Refused (a link...), or taken away by another program meanwhile.
+    if (file.refusal() != File::Refusal::none || file.errorNumber() == ENOENT) return std::nullopt;
     fatalError(ErrorCode::openFailed, entry.name);
   }
+  std::optional<std::vector<std::uint8_t>> bytes = readWholeFile(file);
+  if (!bytes) fatalError(ErrorCode::readFailed, entry.name);
   // A file shorter than a header, or with fewer than five bytes of text, is left alone.
   if (bytes->size() < StoredMessageHeader::size + 5) return std::nullopt;
   std::optional<IncomingNetmail> message = parseIncomingNetmail(*bytes);
@@ -147,13 +153,14 @@ int runImport(const CommandContext& context) {
     printNoParameters("IMPORT");
     throw ProgramExit{0};
   }
+  requireDirectory(ConfiguredDirectory::netmail);
   openLog("ORVTOOLS; IMPORT");
   consoleOut("  Importing net mail messages  ");
   MessageBase base = openMessageBase();
   bool showProgress = stdoutIsTerminal();
 
   unsigned count = 0;
-  for (const DirEntry& entry : netmailFilesInOrder()) {
+  for (const FoundFile& entry : netmailFilesInOrder()) {
     if (breakRequested()) {
       logMessage(logNormal, "%s", abortedByUserText);
       closeLog();

@@ -101,7 +101,7 @@ TEST(OrvoutRun, PacketComesFromTheOwnAddressOfTheMessage) {
   system.writeMsg(1, fromAka);
   system.writeMsg(2, fromPoint);
   system.writeMsg(3, fromNode);
-  ASSERT_EQ(system.orvout({"2:280/1", "2:280/2", "2:280/3", "VIA", "2:280/1"}).status, 0);
+  ASSERT_EQ(system.orvout({"2:280/1", "2:280/2", "2:280/3", "VIA", "2:280/1"}).status, packetsWaitStatus);
 
   std::vector<FidoAddress> origins;
   for (const std::string& name : system.outboundNames())
@@ -130,8 +130,8 @@ TEST(OrvoutRun, OwnPointIsChosenByFmptAndNotCarriedToTheNextMessage) {
   fromNode.destNode = 2;
   system.writeMsg(1, fromPoint);
   system.writeMsg(2, fromNode);
-  ASSERT_EQ(system.orvout({"2:280/1"}).status, 0);
-  ASSERT_EQ(system.orvout({"2:280/2"}).status, 0);
+  ASSERT_EQ(system.orvout({"2:280/1"}).status, packetsWaitStatus);
+  ASSERT_EQ(system.orvout({"2:280/2"}).status, packetsWaitStatus);
   auto names = system.outboundNames();
   ASSERT_EQ(names.size(), 2u);
   EXPECT_EQ(decodePacket(system.outboundBytes(names[0]))->header.origin, (FidoAddress{2, 280, 100, 9}));
