@@ -18,40 +18,6 @@ bool writeConfiguration(const std::string& root) {
   return orv::writeSampleConfig(root, orv::sampleConfig(root));
 }
 
-// The echo areas and nodes: traffic counters for STAT over a period that began a week ago, and
-// export lists with no link, one and several for NOLINK. ORVEX.CF gets a second address.
-bool writeAreasAndNodes(const std::string& root) {
-  orv::ConfigRecord config;
-  orv::SystemBuilder build(orv::joinPath(root, "config"), config);
-  try {
-    config = build.readConfig();
-    config.statsResetTime = static_cast<std::uint32_t>(orv::currentTime() - 7 * 24 * 3600);
-    // The net mail boards of the two addresses, for IMPORT.
-    config.netmailBoards[0] = 3;
-    config.netmailBoards[1] = 4;
-    build.addresses({"2:280/100", "2:280/101"})
-        .area({.name = "LOCAL.CHAT", .board = 7, .group = 'A', .messages = 10, .exports = {"2:280/1", "2:280/3"},
-               .comment = "Talk of the town"})
-        .area({.name = "FIDO.NEWS", .board = 12, .group = 'A', .messages = 30, .dupes = 2,
-               .exports = {"2:280/1", "2:280/2"}, .comment = "FidoNet news"})
-        .area({.name = "NET.TECH", .board = 20, .group = 'B', .messages = 55, .dupes = 4, .exports = {"2:280/1"}})
-        .area({.name = "PASS.FILES", .board = 0, .group = 'C', .messages = 5, .exports = {"2:280/2"}})
-        .area({.name = "OLD.ECHO", .board = 30, .group = 'B'})
-        .area({.name = "SLEEPY", .board = 31, .group = 'A', .flags = 0})
-        .area({.name = "INTERNATIONAL.DEVELOPMENT.DISCUSSION", .board = 40, .group = 'D', .messages = 120,
-               .dupes = 9, .exports = {"2:280/1", "2:280/2", "1:1/1"}})
-        .node({.address = "2:280/1", .password = "SECRET", .groups = "ABCD"})
-        .node({.address = "2:280/2", .password = "HIDDEN", .groups = "AC", .status = 1})
-        .node({.address = "2:280/3", .groups = "A", .packer = 255})
-        .node({.address = "1:1/1", .groups = "D", .status = 2});
-    build.write();
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "make_sample_system: %s\n", error.what());
-    return false;
-  }
-  return true;
-}
-
 // Net mail that arrived for the system: mail for users of both addresses, and mail that IMPORT
 // leaves where it is (for the sysop, a file request, for another node).
 bool writeIncomingNetmail(const std::string& root) {
@@ -91,7 +57,7 @@ int main(int argc, char** argv) {
     bool (*write)(const std::string&);
   } parts[] = {
       {"config/ORVEX.CF", writeConfiguration},
-      {"config/ORVEX.AR, ORVEX.AX and ORVEX.ND", writeAreasAndNodes},
+      {"config/ORVEX.AR, ORVEX.AX and ORVEX.ND", orv::writeSampleAreasAndNodes},
       {"netmail/*.MSG", writeIncomingNetmail},
   };
   for (const auto& part : parts) {

@@ -79,10 +79,10 @@ bool editExports(EditorSession& session, AreaRecord& record) {
     Form form(session.desktop, *window, colours.field, colours.edited);
     form.setValidateOnEscape(false);
     for (int i = 0; i < kPageSize; ++i) {
-      FormField layout{.row = i, .col = 0, .value = &texts[static_cast<std::size_t>(page * kPageSize + i)],
-                       .mask = std::string(25, 'T')};
-      layout.replaceOnType = true;
-      if (!form.addField(std::move(layout))) kitFailure(session.desktop);
+      if (!form.addField({.row = i, .col = 0, .value = &texts[static_cast<std::size_t>(page * kPageSize + i)],
+                          .mask = std::string(25, 'T')})) {
+        kitFailure(session.desktop);
+      }
     }
     int next = page;
     form.setKeyHook([&](int key) {

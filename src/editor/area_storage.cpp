@@ -10,6 +10,8 @@
 #include "editor/fatal.h"
 #include "foundation/bytes.h"
 #include "foundation/text.h"
+#include "platform/file_replacement.h"
+#include "platform/files.h"
 
 namespace orv::editor {
 
@@ -86,6 +88,21 @@ void takeCurrentCounters(std::vector<AreaRecord>& records, const AreaList& areas
     record.statMessages = found->second->statMessages;
     record.statDupes = found->second->statDupes;
   }
+}
+
+AreaBackup keepAreaBackups(const EditorSession& session) {
+  AreaBackup outcome = AreaBackup::None;
+  for (const char* name : {"ORVEX.AR", "ORVEX.AX"}) {
+    std::string path = resolvePath(session.configDirectory + name);
+    if (!isRegularFile(path)) continue;
+    std::optional<std::vector<std::uint8_t>> bytes = readWholeFile(path);
+    FileReplacement copy = FileReplacement::create(path + ".BAK");
+    if (!bytes || !copy.isOpen() || (!bytes->empty() && !copy.write(bytes->data(), bytes->size())) || !copy.commit()) {
+      return AreaBackup::Failed;
+    }
+    outcome = AreaBackup::Kept;
+  }
+  return outcome;
 }
 
 bool saveAreas(EditorSession& session, const AreaList& areas) {

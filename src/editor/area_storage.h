@@ -30,6 +30,11 @@ bool loadAreas(EditorSession& session, AreaList& areas, bool showBox, bool* read
 // is fatal.
 bool saveAreas(EditorSession& session, const AreaList& areas);
 
+// Copies ORVEX.AR and ORVEX.AX byte for byte to ORVEX.AR.BAK and ORVEX.AX.BAK, replacing older
+// copies. None when neither file exists.
+enum class AreaBackup { None, Kept, Failed };
+AreaBackup keepAreaBackups(const EditorSession& session);
+
 // The counter refresh of saveAreas: each record whose area was read from disk gets the
 // counters of the index entry with its name as read, when there is one.
 void takeCurrentCounters(std::vector<AreaRecord>& records, const AreaList& areas,

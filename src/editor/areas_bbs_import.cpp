@@ -29,8 +29,10 @@ enum class Choice { Overwrite, Rename, Skip };
 struct ImportCounts {
   unsigned imported = 0;
   unsigned withoutBoard = 0;
+  unsigned updated = 0;
   unsigned skippedByChoice = 0;
   unsigned unreadable = 0;
+  unsigned namesTooLong = 0;
   unsigned addressesLeftOut = 0;
 };
 
@@ -74,38 +76,58 @@ std::optional<std::string> askNewName(EditorSession& session) {
   return answer;
 }
 
-// Settles the board and name another area has already; false when the line is to be skipped.
-bool settleConflicts(EditorSession& session, AreaList& areas, AreasBbsLine& line) {
+// How a line goes in once the questions are answered.
+struct Settlement {
+  enum class Kind { Skip, New, Merge } kind = Kind::Skip;
+  AreaList::Iterator area;  // Merge: the area of the same name, which the line updates
+};
+
+// Settles the board and name another area has already.
+Settlement settleConflicts(EditorSession& session, AreaList& areas, AreasBbsLine& line) {
   for (;;) {
-    auto sameBoard = areas.findBoard(line.board, areas.end());
+    auto sameName = areas.findName(line.name, areas.end());
+    // The area of the line's own name holding the board is no conflict: the line updates it.
+    auto sameBoard = areas.findBoard(line.board, sameName);
     if (sameBoard != areas.end()) {
       switch (askOverwrite(session, strprintf("Area %s - Brd %u", line.name.c_str(), unsigned{line.board}),
                            "Board number exists")) {
-        case Choice::Skip: return false;
+        case Choice::Skip: return {};
         case Choice::Overwrite: areas.remove(sameBoard); continue;
         case Choice::Rename:
           if (auto board = askNewBoard(session)) {
             line.board = *board;
             continue;
           }
-          return false;
+          return {};
       }
     }
-    auto sameName = areas.findName(line.name, areas.end());
     if (sameName != areas.end()) {
       switch (askOverwrite(session, "Area " + line.name, "Area name exists")) {
-        case Choice::Skip: return false;
-        case Choice::Overwrite: areas.remove(sameName); continue;
+        case Choice::Skip: return {};
+        case Choice::Overwrite: return {Settlement::Kind::Merge, sameName};
         case Choice::Rename:
           if (auto name = askNewName(session)) {
             line.name = *name;
             continue;
           }
-          return false;
+          return {};
       }
     }
-    return true;
+    return {Settlement::Kind::New, areas.end()};
   }
+}
+
+void setExports(AreaRecord& record, const AreasBbsLine& line) {
+  record.exports.fill(FidoAddress{});
+  std::copy(line.exports.begin(), line.exports.end(), record.exports.begin());
+  sortExports(record.exports);
+}
+
+// The board a line gives, with the passthrough flag that goes with it.
+void setBoard(AreaRecord& record, std::uint8_t board) {
+  record.board = board;
+  record.areaFlags = static_cast<std::uint8_t>(board == 0 ? record.areaFlags | areaFlag::passthrough
+                                                          : record.areaFlags & ~areaFlag::passthrough);
 }
 
 AreaRecord importedRecord(const ConfigRecord& config, const AreasBbsLine& line) {
@@ -113,24 +135,37 @@ AreaRecord importedRecord(const ConfigRecord& config, const AreasBbsLine& line) 
   setFieldText(record.areaName, line.name);
   record.comment.fill('\0');
   record.originLine.fill('\0');
-  record.board = line.board;
   record.group = '?';
   record.originAka = 1;
   record.seenByAkas = {1};
-  record.areaFlags = areaFlag::active | areaFlag::secure | (line.board == 0 ? areaFlag::passthrough : 0);
-  std::copy(line.exports.begin(), line.exports.end(), record.exports.begin());
-  sortExports(record.exports);
+  record.areaFlags = areaFlag::active | areaFlag::secure;
+  setBoard(record, line.board);
+  setExports(record, line);
   return record;
 }
 
-void showCounts(EditorSession& session, const ImportCounts& counts) {
-  showCountBox(session, {7, 12, 16, 67},
-               {"AREAS.BBS imported", "",
-                strprintf("%u areas imported", counts.imported),
-                strprintf("%u of them without a board number (passthrough)", counts.withoutBoard),
-                strprintf("%u lines skipped as answered", counts.skippedByChoice),
-                strprintf("%u lines skipped that are not areas", counts.unreadable),
-                strprintf("%u addresses left out", counts.addressesLeftOut)});
+// An area the line names already takes what the line carries, its links and its board when it
+// gives one, and keeps everything else: comment, group, origin, limits, flags, counters.
+void mergeLine(AreaRecord& record, const AreasBbsLine& line) {
+  if (!line.noBoard) setBoard(record, line.board);
+  setExports(record, line);
+}
+
+void showCounts(EditorSession& session, const ImportCounts& counts, bool backupsKept) {
+  std::vector<std::string> lines = {"AREAS.BBS imported", "",
+                                    strprintf("%u areas imported", counts.imported),
+                                    strprintf("%u of them without a board number (passthrough)", counts.withoutBoard),
+                                    strprintf("%u areas there updated", counts.updated),
+                                    strprintf("%u lines skipped as answered", counts.skippedByChoice),
+                                    strprintf("%u lines skipped that are not areas", counts.unreadable),
+                                    strprintf("%u names too long (over %u characters)", counts.namesTooLong,
+                                              static_cast<unsigned>(kMaxAreaName)),
+                                    strprintf("%u addresses left out", counts.addressesLeftOut)};
+  if (backupsKept) {
+    lines.push_back("");
+    lines.push_back("The old files are kept as ORVEX.AR.BAK, ORVEX.AX.BAK");
+  }
+  showCountBox(session, {5, 11, 18, 68}, lines);
 }
 
 }  // namespace
@@ -148,6 +183,7 @@ void importAreasBbs(EditorSession& session, const std::string& path) {
     return;
   }
   ImportCounts counts;
+  bool backupsKept = false;
   {
     WorkingBox working(session);
     AreaList areas(session.config);
@@ -158,20 +194,37 @@ void importAreasBbs(EditorSession& session, const std::string& path) {
     std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     for (AreasBbsLine& line : parseAreasBbs(text, session.config.addresses[0])) {
       if (line.kind == AreasBbsLine::Kind::Unreadable) ++counts.unreadable;
+      if (line.kind == AreasBbsLine::Kind::NameTooLong) ++counts.namesTooLong;
       if (line.kind != AreasBbsLine::Kind::Area) continue;
-      if (!settleConflicts(session, areas, line)) {
-        ++counts.skippedByChoice;
-        continue;
+      Settlement settled = settleConflicts(session, areas, line);
+      switch (settled.kind) {
+        case Settlement::Kind::Skip: ++counts.skippedByChoice; continue;
+        case Settlement::Kind::Merge:
+          mergeLine(settled.area->record, line);
+          ++counts.updated;
+          break;
+        case Settlement::Kind::New:
+          areas.insertInNameOrder({importedRecord(session.config, line), std::nullopt});
+          ++counts.imported;
+          if (line.noBoard) ++counts.withoutBoard;
+          break;
       }
-      areas.insertInNameOrder({importedRecord(session.config, line), std::nullopt});
       areas.modified = true;
-      ++counts.imported;
-      if (line.noBoard) ++counts.withoutBoard;
       counts.addressesLeftOut += line.addressesLeftOut;
     }
-    saveAreas(session, areas);
+    if (areas.modified) {
+      // What the files held before the import stays at hand: one wrong answer can cost an
+      // area its board or links.
+      AreaBackup backup = keepAreaBackups(session);
+      if (backup == AreaBackup::Failed) {
+        showError(session, "The area files could not be backed up: nothing imported!");
+        return;
+      }
+      backupsKept = backup == AreaBackup::Kept;
+      saveAreas(session, areas);
+    }
   }
-  showCounts(session, counts);
+  showCounts(session, counts, backupsKept);
 }
 
 }  // namespace orv::editor

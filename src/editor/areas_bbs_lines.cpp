@@ -81,8 +81,12 @@ AreasBbsLine parseAreasBbsLine(std::string_view line, const FidoAddress& primary
   } else {
     result.noBoard = true;
   }
+  result.name = upperCased(nameWord);
+  if (nameWord.size() > kMaxAreaName) {
+    result.kind = AreasBbsLine::Kind::NameTooLong;
+    return result;
+  }
   result.kind = AreasBbsLine::Kind::Area;
-  result.name = upperCased(nameWord.substr(0, kMaxAreaName));
 
   FidoAddress address = primary;
   for (std::string_view word = nextWord(rest); !word.empty(); word = nextWord(rest)) {

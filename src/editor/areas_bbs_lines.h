@@ -26,11 +26,13 @@ struct AreasBbsLine {
     Ignored,     // empty, blank, a comment, or the origin line
     Area,
     Unreadable,  // neither an area nor a comment: counted and left alone
+    NameTooLong, // an area whose name does not fit the 40 characters of a record: cut, it
+                 // would name another area, so it is counted and left alone
   };
   Kind kind = Kind::Ignored;
   std::uint8_t board = 0;    // 0: passthrough
   bool noBoard = false;      // the first word named no board (a message-area path, say)
-  std::string name;          // upper case, at most 40 characters
+  std::string name;          // upper case
   // The nodes in the order read, each once, at most 60.
   std::vector<FidoAddress> exports;
   unsigned addressesLeftOut = 0;  // unreadable addresses, and those beyond the 60th

@@ -7,7 +7,6 @@ namespace orv::editor {
 struct AttributeSet {
   uint8_t formBorder, formBody, formTitle, fieldLabel, field, editedField;
   uint8_t listNumber, promptBorder, promptBody, listTitle, selectionBar;
-  uint8_t backdrop;     // the plain panel of the frame and the backdrop boxes of the forms
   bool monochrome;
 };
 

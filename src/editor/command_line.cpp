@@ -1,6 +1,7 @@
 #include "editor/command_line.h"
 
 #include "editor/editor_session.h"
+#include "foundation/errors.h"
 #include "foundation/format.h"
 #include "platform/console.h"
 
@@ -23,8 +24,34 @@ void printHelp() {
   consoleOut("\n");
 }
 
+namespace {
+
+// "--export FILE" and its siblings; false when the line is not one of them.
+bool parseTextAction(const std::vector<std::string>& args, CommandLine& result) {
+  static const std::pair<const char*, TextAction> actions[] = {
+      {"--export", TextAction::exportText}, {"--import", TextAction::importText}, {"--check", TextAction::checkText}};
+  if (args.empty()) return false;
+  for (const auto& [name, action] : actions) {
+    if (args[0] != name) continue;
+    if (args.size() != 2 || args[1].empty()) {
+      consoleErr(strprintf("  orvconf %s takes one file name (- for standard %s).\n", name,
+                           action == TextAction::exportText ? "output" : "input"));
+      result.carryOn = false;
+      result.status = static_cast<int>(ErrorCode::commandLine);
+    } else {
+      result.textAction = action;
+      result.textFile = args[1];
+    }
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
   CommandLine result;
+  if (parseTextAction(args, result)) return result;
   for (const std::string& arg : args) {
     if (arg.empty() || arg[0] == '?') {
       printHelp();

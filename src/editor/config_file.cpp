@@ -73,15 +73,22 @@ void trimTextFields(ConfigRecord& record) {
   trimField(record.autoAddedLog);
 }
 
+std::string lockFailureText(const ConfigFileLock& lock) {
+  int error = lock.errorNumber() != 0 ? lock.errorNumber() : EIO;
+  return std::string(configLockFileName) + ": " + std::strerror(error);
+}
+
 std::optional<std::string> saveEditorConfig(const std::string& configDirectory, ConfigRecord record,
                                             bool keepStatsResetTime) {
+  ConfigFileLock lock = ConfigFileLock::acquire(configDirectory);
+  if (lock.status() != ConfigFileLock::Status::Locked) return lockFailureText(lock);
+  return saveEditorConfigLocked(lock, std::move(record), keepStatsResetTime);
+}
+
+std::optional<std::string> saveEditorConfigLocked(const ConfigFileLock& lock, ConfigRecord record,
+                                                  bool keepStatsResetTime) {
   trimTextFields(record);
   stampCurrentVersion(record);
-  ConfigFileLock lock = ConfigFileLock::acquire(configDirectory);
-  if (lock.status() != ConfigFileLock::Status::Locked) {
-    int error = lock.errorNumber() != 0 ? lock.errorNumber() : EIO;
-    return std::string(configLockFileName) + ": " + std::strerror(error);
-  }
   ConfigRecord onDisk;
   errno = 0;
   switch (lock.readRecord(onDisk)) {

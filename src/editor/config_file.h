@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 
+#include "config/config_file_lock.h"
 #include "config/config_record.h"
 
 namespace orv::editor {
@@ -28,6 +29,13 @@ LoadResult loadEditorConfig(const std::string& configDirectory);
 // editor set it itself (`keepStatsResetTime`). The system's error text on failure.
 std::optional<std::string> saveEditorConfig(const std::string& configDirectory, ConfigRecord record,
                                             bool keepStatsResetTime = false);
+
+// The save for a caller that holds the lock of the configuration already (and so writes other
+// files under the same lock).
+std::optional<std::string> saveEditorConfigLocked(const ConfigFileLock& lock, ConfigRecord record,
+                                                  bool keepStatsResetTime = false);
+// Why the lock could not be taken, for the user.
+std::string lockFailureText(const ConfigFileLock& lock);
 
 // The blank trimming applied before every save.
 void trimTextFields(ConfigRecord& record);

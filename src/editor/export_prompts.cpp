@@ -26,7 +26,7 @@ bool namesConsole(const std::string& name) { return equalsNoCase(name, "CON") ||
 
 std::optional<std::string> askFileName(EditorSession& session) {
   std::string answer;
-  if (!askInWindow(session, 10, 5, 15, 75, "Specify file name:", "!U!" + std::string(63, 'F'), answer)) return std::nullopt;
+  if (!askInWindow(session, 10, 5, 15, 75, "Specify file name:", std::string(63, 'F'), answer)) return std::nullopt;
   answer = trimmed(answer);
   if (answer.empty()) return std::nullopt;
   std::string directory = directoryOf(answer);

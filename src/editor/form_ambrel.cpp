@@ -54,12 +54,13 @@ void runAmbrelForm(EditorSession& session) {
     form.field({.row = 1, .col = 26, .value = &keepReceipt, .mask = "Y", .conversion = upper}, "Keep a copy of Ambrel receipts");
     form.field({.row = 1, .col = 62, .value = &allowRescan, .mask = "Y", .conversion = upper},
                "Allow system to request rescan of new area");
-    form.field({.row = 2, .col = 26, .value = &helpFile, .mask = std::string(13, 'F'), .conversion = upper},
+    // File names keep the case typed: the files are found on a file system that tells cases apart.
+    form.field({.row = 2, .col = 26, .value = &helpFile, .mask = std::string(13, 'F')},
                "Name of text file to send when help requested");
     for (size_t i = 0; i < kUplinks; ++i) {
       int row = 8 + static_cast<int>(i);
       form.field({.row = row, .col = 4, .value = &addresses[i], .mask = std::string(22, 'T')}, "Network address of uplink");
-      form.field({.row = row, .col = 28, .value = &areasFiles[i], .mask = std::string(13, 'F'), .conversion = upper},
+      form.field({.row = row, .col = 28, .value = &areasFiles[i], .mask = std::string(13, 'F')},
                  "Name of file containing list of echo areas");
       form.field({.row = row, .col = 44, .value = &robots[i], .mask = std::string(9, 'U'), .conversion = upper},
                  "Name of program to which message should be sent");

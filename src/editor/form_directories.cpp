@@ -56,16 +56,14 @@ void runDirectoryForm(EditorSession& session) {
     auto board = [&session](std::string& text) { return checkBoardNumber(session, text); };
     for (size_t i = 0; i < paths.size(); ++i) {
       form.label(directories[i].row, 1, directories[i].label);
-      form.field({.row = directories[i].row, .col = 30, .value = &paths[i], .mask = std::string(40, 'F'),
-                  .conversion = tui::CaseConversion::Upper, .validate = check},
+      form.field({.row = directories[i].row, .col = 30, .value = &paths[i], .mask = std::string(40, 'F'), .validate = check},
                  directories[i].help);
     }
     form.label(6, 1, "ORVEX Log File Name");
-    form.field({.row = 6, .col = 30, .value = &logFile, .mask = std::string(40, 'F'), .conversion = tui::CaseConversion::Upper},
+    form.field({.row = 6, .col = 30, .value = &logFile, .mask = std::string(40, 'F')},
                "Name of ORVEX's log file (may be left blank)");
     form.label(7, 1, "Auto-Added Areas Log");
-    form.field({.row = 7, .col = 30, .value = &autoAddedLog, .mask = std::string(12, 'F'),
-                .conversion = tui::CaseConversion::Upper},
+    form.field({.row = 7, .col = 30, .value = &autoAddedLog, .mask = std::string(12, 'F')},
                "Name of log listing auto-added echo areas");
     form.label(8, 1, "Log Format");
     form.field({.row = 8, .col = 30, .value = &logFormat, .mask = "#", .numeric = true,

@@ -81,7 +81,7 @@ void runOtherParametersForm(EditorSession& session) {
     form.field({.row = 9, .col = 26, .value = &replyDays, .mask = "999", .numeric = true},
                "Number of days before automatic reply");
     form.label(10, 1, "Reply Text File");
-    form.field({.row = 10, .col = 26, .value = &replyFile, .mask = std::string(12, 'F'), .conversion = tui::CaseConversion::Upper},
+    form.field({.row = 10, .col = 26, .value = &replyFile, .mask = std::string(12, 'F')},
                "Path of text to send in automatic reply");
     form.label(13, 1, "Sysop Name");
     form.field({.row = 13, .col = 26, .value = &sysop, .mask = std::string(36, '?'), .conversion = tui::CaseConversion::Mixed,

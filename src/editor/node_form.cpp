@@ -104,13 +104,13 @@ void editNode(EditorSession& session, Window& window, NodeList& nodes, NodeList:
                   yesNo(node, nodeFlag::direct), yesNo(node, nodeFlag::remoteMaintenance)};
   Form form(session.desktop, window, session.attrs->field, session.attrs->editedField);
   form.setValidateOnEscape(false);
-  auto field = [&](int row, std::string& value, std::string mask, bool replaceOnType = false) {
+  auto field = [&](int row, std::string& value, std::string mask, bool concealed = false) {
     FormField layout{.row = row, .col = 16, .value = &value, .mask = std::move(mask), .conversion = CaseConversion::Upper};
-    layout.replaceOnType = replaceOnType;
+    layout.concealed = concealed;
     if (!form.addField(std::move(layout))) kitFailure(session.desktop);
   };
-  field(1, texts.address, std::string(23, '?'), true);
-  field(2, texts.password, std::string(20, '?'));
+  field(1, texts.address, std::string(23, '?'));
+  field(2, texts.password, std::string(20, '?'), true);
   field(3, texts.groups, std::string(26, 'A'));
   field(4, texts.direct, "Y");
   field(5, texts.remote, "Y");

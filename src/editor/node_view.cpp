@@ -39,7 +39,8 @@ void drawNodeLabels(const EditorSession& session, tui::Window& window) {
 
 void drawNode(const EditorSession& session, tui::Window& window, const NodeRecord& node) {
   value(session, window, 1, node.address.used() ? formatAddress(node.address) : "");
-  value(session, window, 2, fieldText(node.password));
+  // A password is a secret: only its length shows, as in the form while it is not edited.
+  value(session, window, 2, std::string(fieldText(node.password).size(), '*'));
   value(session, window, 3, fieldText(node.groups));
   value(session, window, 4, yesNo(node, nodeFlag::direct));
   value(session, window, 5, yesNo(node, nodeFlag::remoteMaintenance));

@@ -6,10 +6,12 @@
 #include "editor/editor_session.h"
 #include "editor/fatal.h"
 #include "editor/main_menu.h"
+#include "editor/text_commands.h"
 #include "foundation/format.h"
 #include "platform/break_signal.h"
 #include "platform/console.h"
 #include "platform/environment.h"
+#include "platform/files.h"
 #include "tui/keys.h"
 #include "tui/message_box.h"
 
@@ -25,6 +27,16 @@ std::string configDirectoryFromEnvironment() {
   std::string directory = getEnv("ORVEX").value_or("");
   if (!directory.empty() && directory.back() != '/') directory += '/';
   return directory;
+}
+
+int runTextAction(const CommandLine& options) {
+  std::string directory = configDirectoryFromEnvironment();
+  if (!directory.empty() && !isDirectory(directory)) {
+    consoleErr("orvconf: ORVEX names " + directory + ", which is not a directory\n");
+    return 10;
+  }
+  if (options.textAction == TextAction::exportText) return exportConfigurationText(directory, options.textFile);
+  return importConfigurationText(directory, options.textFile, options.textAction == TextAction::checkText);
 }
 
 void refuseOtherVersion(EditorSession& session) {
@@ -50,7 +62,11 @@ void showTitleBox(EditorSession& session) {
   desktop.discardTypeAhead();
   MessageBoxSpec layout{.window = {6, 15, 16, 64, Border::Double, session.attrs->formBorder, session.attrs->formBody},
                       .firstRow = 0};  // the title on the box's first line
-  messageBox(desktop, layout, {kProgramTitle}, kFiveSecondsMs);
+  int key = messageBox(desktop, layout, {kProgramTitle}, kFiveSecondsMs);
+  // A sysop who knows the menu may type its hot letter at once: the key that ends the wait is
+  // handed on. Enter, Esc and Space only end the wait: handed on they would open a sub-menu or
+  // the save question that the sysop did not ask for.
+  if (key != KeyTimeout && key != KeyEnter && key != KeyEsc && key != ' ') desktop.pushBackKey(key);
 }
 
 void drawFrame(EditorSession& session) {
@@ -59,9 +75,6 @@ void drawFrame(EditorSession& session) {
   if (titleBar == nullptr) kitFailure(desktop);
   std::string title = strprintf(" %s ", kProgramTitle);
   titleBar->print(0, (kScreenCols - static_cast<int>(title.size())) / 2, title);
-  if (desktop.openWindow({6, 15, 18, 70, Border::None, session.attrs->backdrop, session.attrs->backdrop}) == nullptr) {
-    kitFailure(desktop);
-  }
   session.statusWindow = desktop.openWindow({23, 0, 24, kScreenCols - 1, Border::None, kStatusAttr, kStatusAttr});
   if (session.statusWindow == nullptr) kitFailure(desktop);
 }
@@ -88,7 +101,8 @@ void runEditor(EditorSession& session) {
 int runOrvconf(const std::vector<std::string>& args, Display& display) {
   installBreakHandler();  // Ctrl-C only raises a flag nobody here waits for
   CommandLine options = parseCommandLine(args);
-  if (!options.carryOn) return 0;
+  if (!options.carryOn) return options.status;
+  if (options.textAction != TextAction::none) return runTextAction(options);
 
   // A terminal that cannot be used is no fault of the configuration: say why and stop.
   std::string problem;

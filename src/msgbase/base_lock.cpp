@@ -17,24 +17,15 @@ BaseLock::BaseLock(const LockClock& clock) {
     info = File::open(path, File::Mode::Append);
   }
   if (!info.isOpen()) fatalError(ErrorCode::openFailed, infoFileName);
-  if (lockLiveInfoFile(info, clock) == LockOutcome::failed) fatalError(ErrorCode::lockFailed, infoFileName);
-  held_.push_back(std::move(info));
+  if (!lockBaseInfoFile(info, clock)) fatalError(ErrorCode::lockFailed, infoFileName);
+  held_ = std::move(info);
 }
 
 BaseLock::~BaseLock() { release(); }
 
-void BaseLock::holdAlso(File newInfo) {
-  // Nobody else knows the file yet, so the lock is had at once or not at all.
-  if (!newInfo.isOpen() || !newInfo.tryLockByte(MessageBaseInfo::lockOffset)) {
-    int error = newInfo.errorNumber();
-    if (error != EINVAL && error != ENOSYS && error != ENOTSUP) fatalError(ErrorCode::lockFailed, infoFileName);
-  }
-  held_.push_back(std::move(newInfo));
-}
-
 void BaseLock::release() {
-  for (File& file : held_) file.unlockByte(MessageBaseInfo::lockOffset);
-  held_.clear();
+  if (held_.isOpen()) unlockBaseInfoFile(held_);
+  held_.close();
 }
 
 }  // namespace orv

@@ -1,6 +1,9 @@
 #include "msgbase/base_swap.h"
 
-#include <sstream>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
 
 #include "foundation/bytes.h"
 #include "foundation/errors.h"
@@ -8,170 +11,161 @@
 #include "foundation/startup.h"
 #include "msgbase/message_base.h"
 #include "msgbase/records.h"
+#include "msgbase/swap_marker.h"
 
 namespace orv {
 namespace {
 
 constexpr const char* markerWorkFileName = "MSGSWAP.TMP";
-constexpr const char* markerTitle = "ORVTOOLS BASE SWAP";
-
-// The base files a swap may replace; recovery looks for their work files.
-const char* const swappableFiles[] = {headerFileName, textFileName,     indexFileName, toIndexFileName,
-                                      infoFileName,   lastReadFileName, usersFileName};
-
-std::string workNameOf(const std::string& liveName) {
-  return liveName.substr(0, liveName.rfind('.')) + ".$$$";
-}
+constexpr std::uint64_t markerReserveBytes = 4096;
+constexpr std::size_t copyChunkBytes = 256 * 1024;
 
 void syncBaseDirectory(const char* nameForError) {
   if (!syncDirectory(fieldText(config().messageBasePath))) fatalError(ErrorCode::writeFailed, nameForError);
 }
 
-// What the marker says of one file.
-struct MarkedFile {
-  std::string live, work, backup;
-  FileIdentity workIdentity;           // device, inode and size count
-  std::optional<FileIdentity> oldLive;  // nullopt: there was no live file
-};
-
-struct Marker {
-  std::string command;
-  std::vector<MarkedFile> files;
-  std::vector<std::string> removals;
-};
-
-std::string identityText(const std::optional<FileIdentity>& id) {
-  if (!id) return "NONE";
-  std::ostringstream out;
-  out << id->device << ' ' << id->inode << ' ' << id->size << ' ' << id->modifiedSeconds << ' ' << id->modifiedNanoseconds;
-  return out.str();
-}
-
-std::optional<FileIdentity> readIdentity(std::istream& in) {
-  std::string first;
-  in >> first;
-  if (first == "NONE") return std::nullopt;
-  FileIdentity id;
-  std::istringstream head(first);
-  head >> id.device;
-  in >> id.inode >> id.size >> id.modifiedSeconds >> id.modifiedNanoseconds;
-  return id;
-}
-
-std::string markerText(const Marker& marker) {
-  std::ostringstream out;
-  out << markerTitle << '\n' << "COMMAND " << marker.command << '\n';
-  for (const MarkedFile& file : marker.files) {
-    out << "FILE " << file.live << ' ' << file.work << ' ' << (file.backup.empty() ? "-" : file.backup) << ' '
-        << file.workIdentity.device << ' ' << file.workIdentity.inode << ' ' << file.workIdentity.size << ' '
-        << identityText(file.oldLive) << '\n';
-  }
-  for (const std::string& name : marker.removals) out << "REMOVE " << name << '\n';
-  out << "END\n";
-  return out.str();
-}
-
-// A marker that does not parse whole is taken as no marker of ours to complete.
-std::optional<Marker> parseMarker(const std::string& text) {
-  std::istringstream in(text);
-  std::string line;
-  if (!std::getline(in, line) || line != markerTitle) return std::nullopt;
-  Marker marker;
-  bool ended = false;
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
-    std::string kind;
-    fields >> kind;
-    if (kind == "COMMAND") {
-      fields >> marker.command;
-    } else if (kind == "FILE") {
-      MarkedFile file;
-      fields >> file.live >> file.work >> file.backup >> file.workIdentity.device >> file.workIdentity.inode >>
-          file.workIdentity.size;
-      if (file.backup == "-") file.backup.clear();
-      file.oldLive = readIdentity(fields);
-      if (fields.fail()) return std::nullopt;
-      marker.files.push_back(file);
-    } else if (kind == "REMOVE") {
-      std::string name;
-      fields >> name;
-      marker.removals.push_back(name);
-    } else if (kind == "END") {
-      ended = true;
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (!ended || marker.files.empty()) return std::nullopt;
-  return marker;
-}
-
-// Where one marked file stands now.
-enum class FileState { installed, pending, movedToBackup, workChanged, liveChanged };
-
-FileState stateOf(const MarkedFile& file) {
-  auto live = fileIdentity(messageBaseFile(file.live));
-  if (live && live->sameInode(file.workIdentity)) return FileState::installed;
-  auto work = fileIdentity(messageBaseFile(file.work));
-  if (!work || !work->sameInode(file.workIdentity) || work->size != file.workIdentity.size) return FileState::workChanged;
-  if (!live && !file.oldLive) return FileState::pending;
-  if (live && file.oldLive && *live == *file.oldLive) return FileState::pending;
-  if (!live && !file.backup.empty() && fileIdentity(messageBaseFile(file.backup)) == file.oldLive)
-    return FileState::movedToBackup;
-  return FileState::liveChanged;
-}
-
-void removeIfRegular(const std::string& name) {
+// Removes whatever a fixed name of the journal holds, a planted link itself rather than what
+// it points to; true when a regular file went.
+bool removeEntry(const std::string& name) {
   std::string path = messageBaseFile(name);
-  if (isRegularFile(path) && !removeFile(path)) fatalError(ErrorCode::writeFailed, name);
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
+  if (!removeFile(path)) fatalError(ErrorCode::writeFailed, name);
+  return S_ISREG(info.st_mode);
 }
 
-// Puts one file in place. Each step looks at what is on disk, so that running it again after
-// a crash at any point carries on where the last run stopped.
-void installFile(BaseLock& lock, const MarkedFile& file, FileState state) {
-  std::string live = messageBaseFile(file.live);
-  if (state == FileState::pending && !file.backup.empty() && file.oldLive) {
-    removeIfRegular(file.backup);
-    if (!renameNoReplace(live, messageBaseFile(file.backup))) fatalError(ErrorCode::writeFailed, file.backup);
-  }
-  std::string work = messageBaseFile(file.work);
-  if (file.live == infoFileName) lock.holdAlso(File::open(work, File::Mode::ReadWrite));
-  if (!renameReplacing(work, live)) fatalError(ErrorCode::writeFailed, file.live);
+bool sameWork(const std::optional<FileIdentity>& now, const FileIdentity& marked) {
+  return now && now->sameInode(marked) && now->size == marked.size;
 }
 
-void completeSwap(BaseLock& lock, const Marker& marker, const std::vector<FileState>& states) {
-  for (std::size_t i = 0; i < marker.files.size(); ++i) {
-    if (states[i] != FileState::installed) installFile(lock, marker.files[i], states[i]);
-  }
-  syncBaseDirectory(swapMarkerFileName);
-  for (const std::string& name : marker.removals) removeIfRegular(name);
-  // Not synced: a marker that comes back after a crash names files that are all in place, and
-  // the next run only removes it.
-  if (!removeFile(messageBaseFile(swapMarkerFileName))) fatalError(ErrorCode::writeFailed, swapMarkerFileName);
+// The work file the marker names, opened only when it is still that very file.
+File openMarkedWork(const std::string& workName, const FileIdentity& marked) {
+  File work = File::open(messageBaseFile(workName), File::Mode::Read);
+  if (!work.isOpen() || !sameWork(work.identity(), marked)) fatalError(ErrorCode::readFailed, workName);
+  return work;
 }
 
-// Drops a swap that cannot be completed: a live file already moved to its backup comes back,
-// the work files and the marker go.
-void dropSwap(const Marker& marker, const std::vector<FileState>& states) {
-  for (std::size_t i = 0; i < marker.files.size(); ++i) {
-    const MarkedFile& file = marker.files[i];
-    if (states[i] == FileState::movedToBackup &&
-        !renameNoReplace(messageBaseFile(file.backup), messageBaseFile(file.live))) {
-      fatalError(ErrorCode::writeFailed, file.live);
+File openLiveForWriting(const std::string& liveName) {
+  std::string path = messageBaseFile(liveName);
+  File live = File::open(path, File::Mode::ReadWrite);
+  if (!live.isOpen() && live.errorNumber() == ENOENT) live = File::open(path, File::Mode::CreateExclusive);
+  if (!live.isOpen()) fatalError(ErrorCode::openFailed, liveName);
+  return live;
+}
+
+void readChunk(File& file, std::uint64_t offset, std::vector<std::uint8_t>& chunk, std::size_t wanted, long& got,
+               const std::string& name) {
+  chunk.resize(wanted);
+  got = file.seek(offset) ? file.read(chunk.data(), wanted) : -1;
+  if (got < 0) fatalError(ErrorCode::readFailed, name);
+}
+
+// Writes the work file into the live file: whatever differs, then the new length.
+void writeWholeFile(File& live, File& work, std::uint64_t workSize, const std::string& liveName) {
+  std::vector<std::uint8_t> fresh, old;
+  for (std::uint64_t offset = 0; offset < workSize;) {
+    auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(copyChunkBytes, workSize - offset));
+    long got = 0, oldGot = 0;
+    readChunk(work, offset, fresh, wanted, got, journalWorkName(liveName));
+    if (static_cast<std::size_t>(got) != wanted) fatalError(ErrorCode::readFailed, journalWorkName(liveName));
+    readChunk(live, offset, old, wanted, oldGot, liveName);
+    if (static_cast<std::size_t>(oldGot) != wanted || std::memcmp(old.data(), fresh.data(), wanted) != 0) {
+      if (!live.writeAllAt(offset, fresh)) fatalError(ErrorCode::writeFailed, liveName);
     }
-    if (states[i] != FileState::installed) removeIfRegular(file.work);
+    offset += wanted;
   }
-  syncBaseDirectory(swapMarkerFileName);
+  if (live.size() != workSize && !live.truncate(workSize)) fatalError(ErrorCode::writeFailed, liveName);
+}
+
+// Writes only the pointer fields of each record both files hold: the rest of a record, and
+// records the board software added meanwhile, stay as it wrote them.
+void writePointerFields(File& live, File& work, std::uint64_t workSize, const PointerFields& fields,
+                        const std::string& liveName) {
+  std::uint64_t records = std::min(workSize, live.size().value_or(0)) / fields.recordSize;
+  const std::size_t perChunk = std::max<std::size_t>(1, copyChunkBytes / fields.recordSize);
+  std::vector<std::uint8_t> fresh, old;
+  for (std::uint64_t first = 0; first < records; first += perChunk) {
+    auto count = static_cast<std::size_t>(std::min<std::uint64_t>(perChunk, records - first));
+    std::size_t bytes = count * fields.recordSize;
+    std::uint64_t offset = first * fields.recordSize;
+    long got = 0, oldGot = 0;
+    readChunk(work, offset, fresh, bytes, got, journalWorkName(liveName));
+    readChunk(live, offset, old, bytes, oldGot, liveName);
+    if (static_cast<std::size_t>(got) != bytes || static_cast<std::size_t>(oldGot) != bytes) {
+      fatalError(ErrorCode::readFailed, liveName);
+    }
+    for (std::size_t r = 0; r < count; ++r) {
+      std::size_t at = r * fields.recordSize + fields.offset;
+      if (std::memcmp(old.data() + at, fresh.data() + at, fields.length) == 0) continue;
+      if (!live.writeAllAt(offset + at, std::span<const std::uint8_t>(fresh.data() + at, fields.length))) {
+        fatalError(ErrorCode::writeFailed, liveName);
+      }
+    }
+  }
+}
+
+void writeIntoLive(const SwapMarker::LiveFile& file) {
+  File work = openMarkedWork(journalWorkName(file.live), file.work);
+  File live = openLiveForWriting(file.live);
+  PointerFields fields = pointerFieldsOf(file.live);
+  if (fields.recordSize != 0) writePointerFields(live, work, file.work.size, fields, file.live);
+  else writeWholeFile(live, work, file.work.size, file.live);
+  if (!live.sync() || !live.close()) fatalError(ErrorCode::writeFailed, file.live);
+}
+
+void appendState(SwapState state) {
+  File marker = File::open(messageBaseFile(swapMarkerFileName), File::Mode::Append);
+  if (!marker.isOpen() || !marker.writeAll(swapStateLine(state)) || !marker.sync() || !marker.close()) {
+    fatalError(ErrorCode::writeFailed, swapMarkerFileName);
+  }
+}
+
+// Carries a marked commit through from wherever it stands.
+void applyMarker(const SwapMarker& marker) {
+  if (marker.state == SwapState::ready) appendState(SwapState::writing);
+  if (marker.state != SwapState::done) {
+    for (const SwapMarker::LiveFile& file : marker.files) writeIntoLive(file);
+    for (const SwapMarker::Backup& backup : marker.backups) {
+      std::string work = journalBackupWorkName(backup.name);
+      if (!sameWork(regularFileIdentity(messageBaseFile(work)), backup.work)) continue;  // already in place
+      if (!renameReplacing(messageBaseFile(work), messageBaseFile(backup.name))) {
+        fatalError(ErrorCode::writeFailed, backup.name);
+      }
+    }
+    syncBaseDirectory(swapMarkerFileName);
+    appendState(SwapState::done);
+  }
+  for (const std::string& name : marker.removals) removeEntry(name);
+  for (const SwapMarker::LiveFile& file : marker.files) removeEntry(journalWorkName(file.live));
+  for (const SwapMarker::Backup& backup : marker.backups) removeEntry(journalBackupWorkName(backup.name));
+  // Not synced: a marker that comes back after a crash says DONE, and the next run only
+  // clears up again.
   if (!removeFile(messageBaseFile(swapMarkerFileName))) fatalError(ErrorCode::writeFailed, swapMarkerFileName);
+}
+
+bool removeWorkFilesWithoutMarker() {
+  bool removed = false;
+  for (const std::string& name : journalWorkNames()) removed = removeEntry(name) || removed;
+  removeEntry(markerWorkFileName);
+  return removed;
+}
+
+// Drops a marker and the work it names; the live files stay as they are.
+void dropMarker() {
+  removeWorkFilesWithoutMarker();
+  syncBaseDirectory(swapMarkerFileName);
+  removeEntry(swapMarkerFileName);
   syncBaseDirectory(swapMarkerFileName);
 }
 
-void writeMarker(const Marker& marker) {
+void writeMarker(const SwapMarker& marker) {
   std::string work = messageBaseFile(markerWorkFileName);
   {
-    File file = createFreshFile(work);
+    // A file reserved by reserveMarker keeps its space; anything else at the name goes.
+    File file = regularFileIdentity(work) ? File::open(work, File::Mode::ReadWrite) : createFreshFile(work);
     if (!file.isOpen()) fatalError(ErrorCode::openFailed, markerWorkFileName);
-    if (!file.writeAll(markerText(marker)) || !file.sync() || !file.close()) {
+    std::string text = swapMarkerText(marker);
+    if (!file.writeAll(text) || !file.truncate(text.size()) || !file.sync() || !file.close()) {
       removeFile(work);
       fatalError(ErrorCode::writeFailed, markerWorkFileName);
     }
@@ -180,110 +174,172 @@ void writeMarker(const Marker& marker) {
     removeFile(work);
     fatalError(ErrorCode::writeFailed, swapMarkerFileName);
   }
+  syncBaseDirectory(swapMarkerFileName);
 }
 
-bool removeWorkFilesWithoutMarker() {
-  bool removed = false;
-  for (const char* live : swappableFiles) {
-    std::string path = messageBaseFile(workNameOf(live));
-    if (isRegularFile(path) && removeFile(path)) removed = true;
+[[noreturn]] void changedByAnotherProgram(const std::string& liveName, const std::string& command) {
+  std::string text = liveName + " was changed by another program while " + command + " ran; the base is as it was: run " +
+                     command + " again";
+  fatalError(text, liveName, static_cast<int>(ErrorCode::writeFailed));
+}
+
+[[noreturn]] void noRoom(const std::string& name) { fatalError(ErrorCode::diskSpace, name); }
+
+// Copies the live file as it is to the backup's work file; its identity.
+FileIdentity writeBackupCopy(const std::string& liveName, const std::string& backupName) {
+  std::string workName = journalBackupWorkName(backupName);
+  File live = File::open(messageBaseFile(liveName), File::Mode::Read);
+  if (!live.isOpen()) fatalError(ErrorCode::openFailed, liveName);
+  File copy = createFreshFile(messageBaseFile(workName));
+  if (!copy.isOpen()) fatalError(ErrorCode::openFailed, workName);
+  if (!copy.adoptModeOf(messageBaseFile(liveName))) fatalError(ErrorCode::writeFailed, workName);
+  std::uint64_t size = live.size().value_or(0);
+  if (!copy.reserve(0, size)) noRoom(workName);
+  std::vector<std::uint8_t> chunk(copyChunkBytes);
+  for (;;) {
+    long got = live.read(chunk.data(), chunk.size());
+    if (got < 0) fatalError(ErrorCode::readFailed, liveName);
+    if (got == 0) break;
+    if (!copy.writeAll(chunk.data(), static_cast<std::size_t>(got))) fatalError(ErrorCode::writeFailed, workName);
   }
-  std::string markerWork = messageBaseFile(markerWorkFileName);
-  if (isRegularFile(markerWork)) removeFile(markerWork);
-  return removed;
+  auto identity = copy.identity();
+  if (!identity || !copy.sync() || !copy.close()) fatalError(ErrorCode::writeFailed, workName);
+  return *identity;
 }
 
 }  // namespace
 
-BaseSwap::BaseSwap(BaseLock& lock, std::string command) : lock_(lock), command_(std::move(command)) {}
+BaseSwap::BaseSwap(BaseLock&, std::string command) : command_(std::move(command)) {}
 
 BaseSwap::~BaseSwap() {
   if (committed_) return;
   for (const Entry& entry : entries_) {
-    std::string work = workPath(entry.live.c_str());
-    if (isRegularFile(work)) removeFile(work);
+    removeEntry(journalWorkName(entry.live));
+    if (!entry.backup.empty()) removeEntry(journalBackupWorkName(entry.backup));
   }
+  removeEntry(markerWorkFileName);
 }
 
-std::string BaseSwap::workPath(const char* liveName) const { return messageBaseFile(workNameOf(liveName)); }
+std::string BaseSwap::workPath(const char* liveName) const { return messageBaseFile(journalWorkName(liveName)); }
 
-File BaseSwap::createWorkFile(const char* liveName) {
+BaseSwap::Entry* BaseSwap::entryOf(const std::string& liveName) {
+  auto found = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) { return entry.live == liveName; });
+  return found == entries_.end() ? nullptr : &*found;
+}
+
+File BaseSwap::createWorkFile(const char* liveName, std::uint64_t reserveBytes) {
+  std::string workName = journalWorkName(liveName);
   std::string work = workPath(liveName);
+  if (entryOf(liveName)) {
+    // Made before, with its space reserved: written again from the start.
+    // (A truncation would give the reserved space back, so an empty file is left as it is.)
+    File again = File::open(work, File::Mode::ReadWrite);
+    if (!again.isOpen() || (again.size() != 0u && !again.truncate(0))) fatalError(ErrorCode::openFailed, workName);
+    return again;
+  }
   File file = createFreshFile(work);
-  if (!file.isOpen()) fatalError(ErrorCode::openFailed, workNameOf(liveName));
+  if (!file.isOpen()) fatalError(ErrorCode::openFailed, workName);
   entries_.push_back({liveName, {}, fileIdentity(messageBaseFile(liveName))});
-  if (!file.adoptModeOf(messageBaseFile(liveName))) fatalError(ErrorCode::writeFailed, workNameOf(liveName));
+  if (!file.adoptModeOf(messageBaseFile(liveName))) fatalError(ErrorCode::writeFailed, workName);
+  if (!file.reserve(0, reserveBytes)) noRoom(workName);
   return file;
 }
 
 void BaseSwap::keepBackup(const char* liveName, const char* backupName) {
-  for (Entry& entry : entries_) {
-    if (entry.live == liveName) entry.backup = backupName;
-  }
+  if (Entry* entry = entryOf(liveName)) entry->backup = backupName;
 }
 
 void BaseSwap::removeWhenDone(const char* name) { removals_.push_back(name); }
 
+void BaseSwap::reserveMarker() {
+  File file = createFreshFile(messageBaseFile(markerWorkFileName));
+  if (!file.isOpen()) fatalError(ErrorCode::openFailed, markerWorkFileName);
+  if (!file.reserve(0, markerReserveBytes)) noRoom(markerWorkFileName);
+}
+
 void BaseSwap::commit() {
-  Marker marker;
+  SwapMarker marker;
   marker.command = command_;
   marker.removals = removals_;
   for (const Entry& entry : entries_) {
-    std::string workName = workNameOf(entry.live);
+    std::string workName = journalWorkName(entry.live);
     File work = File::open(workPath(entry.live.c_str()), File::Mode::ReadWrite);
     auto workIdentity = work.identity();
     if (!work.isOpen() || !workIdentity || !work.sync() || !work.close()) fatalError(ErrorCode::writeFailed, workName);
-    // A backup name held by anything but a file would stop the swap halfway; it stops it here,
-    // before anything has changed.
+    std::string livePath = messageBaseFile(entry.live);
+    auto live = fileIdentity(livePath);
+    bool pointerFile = pointerFieldsOf(entry.live).recordSize != 0;
+    // What the work was built from must still be what it replaces; the board software writes
+    // the users' files at any time, and only their pointer fields are written.
+    if (!pointerFile && live != entry.oldLive) changedByAnotherProgram(entry.live, command_);
+    if (!pointerFile && live && workIdentity->size > live->size) {
+      // The room the live file grows by, before anything changes.
+      File grow = File::open(livePath, File::Mode::ReadWrite);
+      if (!grow.isOpen()) fatalError(ErrorCode::openFailed, entry.live);
+      if (!grow.reserve(live->size, workIdentity->size - live->size)) noRoom(entry.live);
+    }
+    marker.files.push_back({entry.live, *workIdentity, live});
+    // A backup name held by anything but a file would stop the commit halfway; it stops it
+    // here, before anything has changed.
     if (!entry.backup.empty()) {
       std::string backup = messageBaseFile(entry.backup);
-      if (fileIdentity(backup) && !isRegularFile(backup)) fatalError(ErrorCode::writeFailed, entry.backup);
+      if (fileIdentity(backup) && !regularFileIdentity(backup)) fatalError(ErrorCode::writeFailed, entry.backup);
     }
-    // What the work file was built from must still be what it replaces.
-    if (fileIdentity(messageBaseFile(entry.live)) != entry.oldLive) fatalError(ErrorCode::writeFailed, entry.live);
-    marker.files.push_back({entry.live, workName, entry.backup, *workIdentity, entry.oldLive});
+    if (!entry.backup.empty()) marker.backups.push_back({entry.backup, entry.live, writeBackupCopy(entry.live, entry.backup)});
   }
   // The work files' names need not be on disk before the marker: a marker whose work files
   // are missing after a crash is dropped, and the base is as it was.
   writeMarker(marker);
-  // From here on the marker stands for the swap: the work files belong to it.
+  // From here on the marker stands for the commit: the work files belong to it.
   committed_ = true;
-  syncBaseDirectory(swapMarkerFileName);
-  completeSwap(lock_, marker, std::vector<FileState>(marker.files.size(), FileState::pending));
+  applyMarker(marker);
 }
 
-BaseRecovery recoverBase(BaseLock& lock) {
+BaseRecovery recoverBase(BaseLock&) {
   BaseRecovery recovery;
-  recovery.overwriteSpillKept = isRegularFile(messageBaseFile(overwriteSpillFileName));
+  recovery.overwriteSpillKept = regularFileIdentity(messageBaseFile(overwriteSpillFileName)).has_value();
   std::string markerPath = messageBaseFile(swapMarkerFileName);
-  if (!isRegularFile(markerPath)) {
+  struct stat info {};
+  if (lstat(markerPath.c_str(), &info) != 0) {
     if (removeWorkFilesWithoutMarker()) recovery.outcome = BaseRecovery::Outcome::discardedWork;
     return recovery;
   }
-  auto bytes = readWholeFile(markerPath);
-  if (!bytes) fatalError(ErrorCode::readFailed, swapMarkerFileName);
-  std::optional<Marker> marker = parseMarker(std::string(bytes->begin(), bytes->end()));
+  std::optional<SwapMarker> marker;
+  // A marker of ours is a few hundred bytes; anything else planted there is not read.
+  if (S_ISREG(info.st_mode) && info.st_size <= 65536) {
+    auto bytes = readWholeFile(markerPath);
+    if (!bytes) fatalError(ErrorCode::readFailed, swapMarkerFileName);
+    marker = parseSwapMarker(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  }
   if (!marker) {
     // Not a marker we wrote whole: nothing of it can be trusted, so the base stays as it is.
-    if (!removeFile(markerPath)) fatalError(ErrorCode::writeFailed, swapMarkerFileName);
-    removeWorkFilesWithoutMarker();
+    dropMarker();
     recovery.outcome = BaseRecovery::Outcome::discardedStale;
     recovery.changedFile = swapMarkerFileName;
     return recovery;
   }
   recovery.command = marker->command;
-  std::vector<FileState> states;
-  for (const MarkedFile& file : marker->files) {
-    states.push_back(stateOf(file));
-    if (!recovery.changedFile.empty()) continue;
-    if (states.back() == FileState::liveChanged) recovery.changedFile = file.live;
-    if (states.back() == FileState::workChanged) recovery.changedFile = file.work;
+  if (marker->state != SwapState::done) {
+    for (const SwapMarker::LiveFile& file : marker->files) {
+      std::string work = journalWorkName(file.live);
+      if (!sameWork(regularFileIdentity(messageBaseFile(work)), file.work)) {
+        recovery.changedFile = work;
+        break;
+      }
+      // Before WRITING nothing live was touched: a live file that differs from what the
+      // marker describes was changed by another program since, and that change is kept.
+      bool pointerFile = pointerFieldsOf(file.live).recordSize != 0;
+      if (marker->state == SwapState::ready && !pointerFile && fileIdentity(messageBaseFile(file.live)) != file.oldLive) {
+        recovery.changedFile = file.live;
+        break;
+      }
+    }
   }
   if (recovery.changedFile.empty()) {
-    completeSwap(lock, *marker, states);
+    applyMarker(*marker);
     recovery.outcome = BaseRecovery::Outcome::finishedSwap;
   } else {
-    dropSwap(*marker, states);
+    dropMarker();
     recovery.outcome = BaseRecovery::Outcome::discardedStale;
   }
   return recovery;
@@ -311,6 +367,22 @@ void reportBaseRecovery(const BaseRecovery& recovery) {
     logMessage(logNormal, "An overwrite-mode PACK was interrupted: the text it set aside is kept in %s",
                overwriteSpillFileName);
   }
+}
+
+InterruptedRunTraces findInterruptedRunTraces() {
+  InterruptedRunTraces traces;
+  traces.overwriteSpill = isRegularFile(messageBaseFile(overwriteSpillFileName));
+  std::string markerPath = messageBaseFile(swapMarkerFileName);
+  if (isRegularFile(markerPath)) {
+    traces.marker = true;
+    if (auto bytes = readWholeFile(markerPath))
+      if (auto marker = parseSwapMarker(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())))
+        traces.markerCommand = marker->command;
+  }
+  for (const std::string& work : journalWorkNames())
+    if (isRegularFile(messageBaseFile(work))) traces.workFiles.push_back(work);
+  if (isRegularFile(messageBaseFile(markerWorkFileName))) traces.workFiles.push_back(markerWorkFileName);
+  return traces;
 }
 
 }  // namespace orv

@@ -1,25 +1,37 @@
 #pragma once
-// Whole files of the message base replaced together, safe against a crash at any point.
+// The journal through which every command rewrites files of the message base, safe against a
+// crash at any point, and keeping every base file where it is.
 //
-// How a swap survives a crash: a command that rewrites base files holds the base lock
-// (BaseLock) from before it reads the base until its files are in place, and writes each new
-// file from scratch under a work name beside the base ("MSGHDR.$$$" for "MSGHDR.BBS"); the base
-// itself does not change meanwhile. commit() syncs every work file, then writes the marker
-// "MSGSWAP.$$$" (through a temporary name, synced, so it appears whole). The marker names the
-// command, each work file with its inode and size, the identity (device, inode, size,
-// modification time) of the live file it replaces, the backup name of that file when it is to
-// be kept, and the files to remove at the end. Only then are live files renamed to their backups
-// and the work files renamed over the live ones, one by one, and finally the marker is removed.
+// Board programs, editors and the tosser keep the base files open for hours and write through
+// the descriptors they have, so a base file is never replaced: it keeps its device and inode,
+// and new content is written into it in place. A command holds the base lock (BaseLock) from
+// before it reads the base until its new content is in, and builds that content first under
+// work names beside the base ("MSGHDR.$$$" for "MSGHDR.BBS", "MSGHDR.B$$" for a backup
+// "MSGHDR.BAK"); the base itself does not change meanwhile. commit() then:
+//   1. syncs the work files and checks that every live file is still what the work was built
+//      from (another program that changed it makes the command stop, the base as it was);
+//      disk space for a live file that grows is reserved now, so the writes cannot run out;
+//   2. writes the marker "MSGSWAP.$$$" (through "MSGSWAP.TMP", synced, renamed, so it appears
+//      whole): the command, each live file with its identity and its work file's, the backups
+//      to put in place and the files to remove at the end, and the line END;
+//   3. appends "WRITING" to the marker and syncs it, then writes each work file into its live
+//      file (positioned writes of what differs, truncation to the new length, sync). USERS.BBS
+//      and LASTREAD.BBS, which the board software writes without the lock, get only their
+//      pointer fields written, record by record, so whatever else it wrote stays;
+//   4. renames the backups into place, appends "DONE" and syncs it, removes the files to
+//      remove, the work files and the marker.
 // A crash before the marker leaves the old base whole, plus work files that the next run
-// deletes. A crash after it leaves the marker: the next command, under the lock and before it
-// reads the base (recoverBase), completes the renames, but only while every live file not yet
-// replaced is still the file the marker describes and every work file is still the one it
-// names; when either has changed (another program wrote to the old base in between, or the
-// work files are damaged) it deletes the work files and the marker, keeps the live base and
-// says so. A swap that replaces any base file replaces MSGINFO.BBS as well, whose byte 407 is
-// the base lock: the new MSGINFO.BBS is locked before it goes live, and a lock taker that finds
-// its locked file no longer live opens the base anew (lockLiveInfoFile), so writers that opened
-// the base before the swap never write into the files it replaced.
+// deletes. A crash after it leaves the marker, which the next command, under the lock and
+// before it reads the base (recoverBase), acts on: without WRITING nothing live has changed,
+// and the commit is done again unless a live file changed since (another program wrote to the
+// old base after the crash), in which case the work is dropped and the old base kept; with
+// WRITING the live files may be part old, part new, and writing the work files into them again
+// (every step writes absolute content, so doing it twice is harmless) gives the whole new
+// base; with DONE only the clean-up is left. The marker is outside data (the base directory is
+// often writable by several programs): it may name only the base's own files by their fixed
+// names, each once, or it is dropped as damaged and the base kept as it is; recovery never
+// opens, renames or removes anything else, and never follows a symbolic link planted at a
+// work name.
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,44 +45,54 @@ inline constexpr const char* swapMarkerFileName = "MSGSWAP.$$$";
 // Where overwrite-mode PACK keeps text that its rewrite would overtake; when a run is cut off
 // it may hold the only copy, so recovery keeps it and reports it.
 inline constexpr const char* overwriteSpillFileName = "MSGTXT.SPL";
+// The backups PACK /B keeps of the old header and text files.
+inline constexpr const char* headerBackupFileName = "MSGHDR.BAK";
+inline constexpr const char* textBackupFileName = "MSGTXT.BAK";
 
 class BaseSwap {
  public:
-  // `command` names the swap in what the next run reports ("PACK", "KILL", "SORT").
+  // `command` names the commit in what the next run reports ("PACK", "KILL", "SORT"); the
+  // caller holds the base lock until the commit is done.
   BaseSwap(BaseLock& lock, std::string command);
-  // A swap that was not committed deletes its work files: the base stays as it was.
+  // Work not committed is deleted: the base stays as it was.
   ~BaseSwap();
   BaseSwap(const BaseSwap&) = delete;
   BaseSwap& operator=(const BaseSwap&) = delete;
 
   // Creates the work file for the base file `liveName` ("MSGHDR.BBS" ...): empty, exclusively
-  // (a stale one is removed first; never through a symbolic link), with the permission bits of
-  // the live file and, when running as root, its owner and group. Returns it open for reading
-  // and writing; it may also be closed and opened again by workPath() with File::Mode::Rewrite.
-  // Fatal (247, work name) when it cannot be created.
-  File createWorkFile(const char* liveName);
+  // (a stale one is removed first; never through a symbolic link), with `reserveBytes` of disk
+  // space set aside for it. Returns it open for reading and writing at offset 0; it may also be
+  // opened again by workPath() with File::Mode::ReadWrite. Called again for the same file it
+  // opens the work file already made (and its reserved space) again, empty. Fatal when it
+  // cannot be created (247, work name), or when the space is not there (254): nothing of the
+  // base has changed then.
+  File createWorkFile(const char* liveName, std::uint64_t reserveBytes = 0);
   // The path of the work file of `liveName`.
   std::string workPath(const char* liveName) const;
-  // The live file is kept under `backupName` instead of being deleted (an older file of that
-  // name goes). Call after createWorkFile of the same file.
+  // A copy of the live file as it was is kept under `backupName` (headerBackupFileName or
+  // textBackupFileName), replacing an older one. Call after createWorkFile of the same file.
   void keepBackup(const char* liveName, const char* backupName);
-  // A file removed once the new files are in place (for example backups no longer wanted).
+  // A file removed once the new content is in (backups no longer wanted, lists of new mail):
+  // headerBackupFileName, textBackupFileName, ECHOMAIL.BBS or NETMAIL.BBS.
   void removeWhenDone(const char* name);
+  // Reserves the marker's disk space now, for a command that changes live files before it
+  // commits (overwrite-mode PACK), so that the commit cannot fail for want of room.
+  void reserveMarker();
 
-  // Syncs the work files, writes the marker and swaps the files in; then syncs the directory
-  // and removes the marker. A live file that changed after its work file was created is not
-  // replaced: that is fatal (249 with its name). A failure before the marker is fatal (249
-  // with the file name) and leaves the base as it was; a failure after it is fatal and leaves the marker, so the next
-  // run completes the swap.
+  // Writes the work into the live files as described above. A live file changed by another
+  // program since its work file was begun stops the run with "<file> was changed by another
+  // program while <command> ran; the base is as it was: run <command> again" (status 249). A
+  // failure before the marker is fatal and leaves the base as it was; after it, fatal with the
+  // marker left, so that the next run completes the commit.
   void commit();
 
  private:
   struct Entry {
     std::string live;
-    std::string backup;                   // empty: the live file is deleted
+    std::string backup;                   // empty: no backup kept
     std::optional<FileIdentity> oldLive;  // the live file when its work file was begun
   };
-  BaseLock& lock_;
+  Entry* entryOf(const std::string& liveName);
   std::string command_;
   std::vector<Entry> entries_;
   std::vector<std::string> removals_;
@@ -80,22 +102,31 @@ class BaseSwap {
 struct BaseRecovery {
   enum class Outcome {
     none,            // the base holds no trace of an interrupted command
-    finishedSwap,    // the files of an interrupted swap were put in place
-    discardedWork,   // work files of a run stopped before its swap were deleted
-    discardedStale,  // a swap whose base changed since (or whose work files did) was dropped
+    finishedSwap,    // the new content of an interrupted commit was written in
+    discardedWork,   // work files of a run stopped before its commit were deleted
+    discardedStale,  // a commit whose base changed since (or whose work files did) was dropped
   };
   Outcome outcome = Outcome::none;
-  std::string command;      // the command of the swap (finishedSwap, discardedStale)
+  std::string command;      // the command of the commit (finishedSwap, discardedStale)
   std::string changedFile;  // the file found changed (discardedStale)
   // Text that an interrupted overwrite-mode PACK set aside is still there; it is never deleted.
   bool overwriteSpillKept = false;
 };
 
 // The one call every command that touches the base makes at its start, holding the base lock
-// and before it reads anything: completes or drops an interrupted swap (see above), deletes
+// and before it reads anything: completes or drops an interrupted commit (see above), deletes
 // work files without a marker and looks for the text of an interrupted overwrite-mode PACK.
 BaseRecovery recoverBase(BaseLock& lock);
 // Tells the sysop (screen and log) what recoverBase found; call it once the log is open.
 void reportBaseRecovery(const BaseRecovery& recovery);
+
+// What recoverBase would act on, found without changing anything (orvtools CHECK reports it).
+struct InterruptedRunTraces {
+  bool marker = false;                 // the swap marker is there
+  std::string markerCommand;           // the command it names ("" when it does not parse)
+  std::vector<std::string> workFiles;  // work files of a swap, with or without a marker
+  bool overwriteSpill = false;         // text an overwrite-mode PACK set aside
+};
+InterruptedRunTraces findInterruptedRunTraces();
 
 }  // namespace orv

@@ -28,6 +28,15 @@ ToIndexEntry toIndexEntryFor(const MessageHeader& header) {
   return entry;
 }
 
+void BaseCounters::add(const MessageHeader& header) {
+  if (!header.isDeleted() && header.board >= 1 && header.board <= maxBoards) {
+    ++info_.activeMsgs[header.board - 1];
+    ++info_.totalActive;
+  }
+  if (header.msgNum < info_.lowMsg) info_.lowMsg = header.msgNum;
+  if (header.msgNum > info_.highMsg) info_.highMsg = header.msgNum;
+}
+
 namespace {
 
 IndexRebuild writeIndexFiles(const std::string& headerPath, BaseSwap& swap, bool onlyWhenChanged,
@@ -38,25 +47,18 @@ IndexRebuild writeIndexFiles(const std::string& headerPath, BaseSwap& swap, bool
   UnchangedFileOutput index(swap, indexFileName, !onlyWhenChanged);
   UnchangedFileOutput toIndex(swap, toIndexFileName, !onlyWhenChanged);
 
-  MessageBaseInfo counters;
-  counters.lowMsg = 1;
+  BaseCounters counters;
   IndexRebuild rebuild;
   BufferedInput headerInput(headers, fileNameOf(headerPath));
   MessageHeader header;
   while (headerInput.readRecord(header)) {
-    // Boards outside 1 to 200 have no counter; such headers are indexed but not counted.
-    if (!header.isDeleted() && header.board >= 1 && header.board <= maxBoards) {
-      ++counters.activeMsgs[header.board - 1];
-      ++counters.totalActive;
-    }
-    if (header.msgNum < counters.lowMsg) counters.lowMsg = header.msgNum;
-    if (header.msgNum > counters.highMsg) counters.highMsg = header.msgNum;
+    counters.add(header);
     index.writeRecord(indexEntryFor(header));
     toIndex.writeRecord(toIndexEntryFor(header));
     if (eachHeader) eachHeader(header);
     ++rebuild.count;
   }
-  info.writeRecord(counters);
+  info.writeRecord(counters.info());
   UnchangedFileOutput* outputs[] = {&info, &index, &toIndex};
   for (UnchangedFileOutput* output : outputs) output->finishComparing();
   // The three go in together or not at all (MSGINFO.BBS carries the base lock of a swap).

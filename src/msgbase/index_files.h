@@ -15,6 +15,19 @@ MessageIndexEntry indexEntryFor(const MessageHeader& header);
 // The MSGTOIDX.BBS entry of a header: "* Deleted *", "* Received *" or its addressee.
 ToIndexEntry toIndexEntryFor(const MessageHeader& header);
 
+// The counters of MSGINFO.BBS as INDEX computes them, gathered header by header: lowMsg starts
+// at 1 and falls to the lowest number of any header, highMsg is the highest number of any
+// header, and live headers of boards 1 to 200 are counted (other boards have no counter).
+class BaseCounters {
+ public:
+  BaseCounters() { info_.lowMsg = 1; }
+  void add(const MessageHeader& header);
+  const MessageBaseInfo& info() const { return info_; }
+
+ private:
+  MessageBaseInfo info_;
+};
+
 // Reads the headers of `headerPath` and writes the three index files as work files of the
 // swap; `eachHeader` is called after each header (for progress counters). Returns the count of
 // headers indexed.

@@ -9,6 +9,7 @@
 #include "foundation/errors.h"
 #include "foundation/spool_files.h"
 #include "foundation/startup.h"
+#include "msgbase/index_files.h"
 #include "msgbase/message_text.h"
 #include "platform/clock.h"
 
@@ -35,11 +36,17 @@ std::uint64_t sizeOf(const File& file, const char* name) {
   return *size;
 }
 
-// Writes one record behind the last whole record of the file: a torn tail left by a writer
-// that died is overwritten, so every record stays at its place.
-void writeAtRecordEnd(File& file, std::span<const std::uint8_t> record, const char* name) {
-  std::uint64_t records = sizeOf(file, name) / record.size();
-  writeAt(file, records * record.size(), record, name);
+MessageHeader readHeaderAt(File& headers, std::uint64_t record) {
+  MessageHeader::Bytes bytes;
+  if (!headers.seek(record * MessageHeader::size) || !headers.readExact(bytes)) fatalError(ErrorCode::readFailed, headerFileName);
+  return MessageHeader::decode(bytes);
+}
+
+// Cuts a file to `records` whole records when it holds more.
+void cutToRecords(File& file, std::uint64_t records, std::size_t recordSize, const char* name) {
+  if (sizeOf(file, name) > records * recordSize && !file.truncate(records * recordSize)) {
+    fatalError(ErrorCode::writeFailed, name);
+  }
 }
 
 // Adds a header record number to ECHOMAIL.BBS or NETMAIL.BBS. A list that cannot be written is
@@ -62,6 +69,36 @@ MessageBaseInfo readBaseInfo(File& info) {
 
 }  // namespace
 
+TornAppend repairTornAppend(MessageBase& base, MessageBaseInfo& info) {
+  TornAppend repaired;
+  std::uint64_t headers = sizeOf(base.headers, headerFileName) / MessageHeader::size;
+  std::uint64_t indexed = std::min(sizeOf(base.index, indexFileName) / MessageIndexEntry::size,
+                                   sizeOf(base.toIndex, toIndexFileName) / ToIndexEntry::size);
+  // Headers at the end numbered above highMsg were appended without their counters.
+  std::uint64_t firstUncounted = headers;
+  while (firstUncounted > 0 && readHeaderAt(base.headers, firstUncounted - 1).msgNum > info.highMsg) --firstUncounted;
+  cutToRecords(base.index, headers, MessageIndexEntry::size, indexFileName);
+  cutToRecords(base.toIndex, headers, ToIndexEntry::size, toIndexFileName);
+  for (std::uint64_t record = std::min(indexed, firstUncounted); record < headers; ++record) {
+    MessageHeader header = readHeaderAt(base.headers, record);
+    if (record >= indexed) {
+      writeAt(base.index, record * MessageIndexEntry::size, indexEntryFor(header).encode(), indexFileName);
+      writeAt(base.toIndex, record * ToIndexEntry::size, toIndexEntryFor(header).encode(), toIndexFileName);
+      ++repaired.indexRecords;
+    }
+    if (record >= firstUncounted) {
+      info.highMsg = std::max(info.highMsg, header.msgNum);
+      if (!header.isDeleted() && header.board >= 1 && header.board <= maxBoards) {
+        ++info.activeMsgs[header.board - 1];
+        ++info.totalActive;
+      }
+      ++repaired.counted;
+    }
+  }
+  if (repaired.counted > 0) writeAt(base.info, 0, info.encode(), infoFileName);
+  return repaired;
+}
+
 std::string messageBaseFile(const std::string& fileName) {
   return resolvePath(joinPath(fieldText(config().messageBasePath), fileName));
 }
@@ -81,27 +118,16 @@ MessageBase openMessageBase() {
 
 double steadySeconds() { return monotonicSeconds(); }
 
-LockOutcome lockLiveInfoFile(File& info, const LockClock& clock) {
+bool lockBaseInfoFile(File& info, const LockClock& clock) {
   double started = clock();
-  bool reopened = false;
   for (;;) {
-    if (info.tryLockByte(MessageBaseInfo::lockOffset)) {
-      auto locked = info.identity();
-      auto live = fileIdentity(messageBaseFile(infoFileName));
-      if (!locked || !live || locked->sameInode(*live)) return reopened ? LockOutcome::lockedAfterSwap : LockOutcome::locked;
-      info.unlockByte(MessageBaseInfo::lockOffset);
-      File current = File::open(messageBaseFile(infoFileName), File::Mode::ReadWrite);
-      if (!current.isOpen()) return LockOutcome::failed;
-      info = std::move(current);
-      reopened = true;
-      continue;
-    }
+    if (info.tryLockBytes(MessageBaseInfo::lockOffset, MessageBaseInfo::lockLength)) return true;
     switch (info.errorNumber()) {
       case EAGAIN:
 #if EACCES != EAGAIN
       case EACCES:
 #endif
-        if (clock() - started >= lockRetrySeconds) return LockOutcome::failed;
+        if (clock() - started >= lockRetrySeconds) return false;
         sleepMilliseconds(10);
         break;
       case EINVAL:
@@ -111,18 +137,18 @@ LockOutcome lockLiveInfoFile(File& info, const LockClock& clock) {
 #endif
       case ENOTSUP:
         // No locking on this file system: the base is used without it.
-        return reopened ? LockOutcome::lockedAfterSwap : LockOutcome::locked;
+        return true;
       default:
-        return LockOutcome::failed;
+        return false;
     }
   }
 }
 
-bool lockMessageBase(MessageBase& base, const LockClock& clock) {
-  return lockLiveInfoFile(base.info, clock) != LockOutcome::failed;
-}
+void unlockBaseInfoFile(File& info) { info.unlockBytes(MessageBaseInfo::lockOffset, MessageBaseInfo::lockLength); }
 
-void unlockMessageBase(MessageBase& base) { base.info.unlockByte(MessageBaseInfo::lockOffset); }
+bool lockMessageBase(MessageBase& base, const LockClock& clock) { return lockBaseInfoFile(base.info, clock); }
+
+void unlockMessageBase(MessageBase& base) { unlockBaseInfoFile(base.info); }
 
 void lockMessageBaseOrFail(MessageBase& base) {
   if (!lockMessageBase(base)) fatalError(ErrorCode::lockFailed, infoFileName);
@@ -141,6 +167,10 @@ bool enoughSpaceForCopy(const MessageBase& base, std::uint64_t extraBytes) {
   return freeSpace(fieldText(config().messageBasePath)) > total + 2048;
 }
 
+void refuseUsedUpMessageNumbers() {
+  fatalError("Message numbers are used up: run PACK", "MSGINFO.BBS", static_cast<int>(ErrorCode::unknown));
+}
+
 void removeNewMailLists() {
   removeFile(messageBaseFile(echomailListFileName));
   removeFile(messageBaseFile(netmailListFileName));
@@ -157,14 +187,13 @@ AppendedMessage appendMessage(MessageBase& base, std::string text, const Message
     textData.insert(textData.end(), bytes.begin(), bytes.end());
   }
 
-  LockOutcome outcome = lockLiveInfoFile(base.info);
-  if (outcome == LockOutcome::failed) fatalError(ErrorCode::lockFailed, infoFileName);
-  if (outcome == LockOutcome::lockedAfterSwap) {
-    // A command replaced the base since it was opened: start again on the live files.
-    base = openMessageBase();
-    return appendMessage(base, std::move(text), fields, newMailList);
-  }
+  lockMessageBaseOrFail(base);
   MessageBaseInfo info = readBaseInfo(base.info);
+  repairTornAppend(base, info);
+  if (info.highMsg >= lastUsableMsgNumber) {
+    unlockMessageBase(base);
+    refuseUsedUpMessageNumbers();
+  }
   info.highMsg = static_cast<std::uint16_t>(info.highMsg + 1);
   // Only boards 1 to 200 have counters.
   if (fields.board >= 1 && fields.board <= maxBoards) {
@@ -197,8 +226,8 @@ AppendedMessage appendMessage(MessageBase& base, std::string text, const Message
   appended.recordNumber = static_cast<std::uint32_t>(headerRecord);
   if (!textData.empty()) writeAt(base.text, startBlock * TextBlock::size, textData, textFileName);
   writeAt(base.headers, headerRecord * MessageHeader::size, header.encode(), headerFileName);
-  writeAtRecordEnd(base.index, index.encode(), indexFileName);
-  writeAtRecordEnd(base.toIndex, to.encode(), toIndexFileName);
+  writeAt(base.index, headerRecord * MessageIndexEntry::size, index.encode(), indexFileName);
+  writeAt(base.toIndex, headerRecord * ToIndexEntry::size, to.encode(), toIndexFileName);
   writeAt(base.info, 0, info.encode(), infoFileName);
   if (newMailList) addToNewMailList(newMailList, appended.recordNumber);
   unlockMessageBase(base);

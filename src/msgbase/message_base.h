@@ -31,21 +31,15 @@ MessageBase openMessageBase();
 using LockClock = std::function<double()>;
 double steadySeconds();
 
-enum class LockOutcome {
-  locked,           // the lock is held (or the file system has no locks)
-  lockedAfterSwap,  // held, on a MSGINFO.BBS that a swap put in place after `info` was opened
-  failed,           // another program kept it for 15 seconds, or locking failed
-};
-// Takes the lock byte of the MSGINFO.BBS open in `info`, trying again for up to 15 seconds
-// while another program holds it. A swap may have renamed a new MSGINFO.BBS into place while
-// we waited, and a lock on the old file guards nothing: so once the lock is had, the locked
-// file is checked against the live name, and if it is no longer the live file, `info` is
-// reopened on the live one and locked again (lockedAfterSwap: every other file of the base
-// opened before is stale too).
-LockOutcome lockLiveInfoFile(File& info, const LockClock& clock = steadySeconds);
+// Takes the base lock (bytes 406 and 407 together) on the MSGINFO.BBS open in `info`, trying
+// again for up to 15 seconds while another program holds either byte. True when taken or when
+// the file system has no locks; false otherwise (errorNumber() of `info` tells why). Every
+// command keeps the base files where they are (they are rewritten in place), so a lock on the
+// file a writer opened long ago is a lock on the live base.
+bool lockBaseInfoFile(File& info, const LockClock& clock = steadySeconds);
+void unlockBaseInfoFile(File& info);
 
-// Takes the lock byte of MSGINFO.BBS as lockLiveInfoFile does. True when taken or when the
-// file system has no locks; false otherwise.
+// lockBaseInfoFile on the base's MSGINFO.BBS.
 bool lockMessageBase(MessageBase& base, const LockClock& clock = steadySeconds);
 void unlockMessageBase(MessageBase& base);
 // lockMessageBase, ending the run with 242 and "MSGINFO.BBS" when the lock is not had.
@@ -57,6 +51,12 @@ bool messageBaseHasHeaders();
 // True when the file system of the base has more room than the five files plus 2048 bytes,
 // and `extraBytes` for whatever else the caller copies beside them.
 bool enoughSpaceForCopy(const MessageBase& base, std::uint64_t extraBytes = 0);
+
+// The highest number a message may have: 65535 marks a deleted entry in MSGIDX.BBS (-1), and
+// 0 means none.
+inline constexpr std::uint32_t lastUsableMsgNumber = 65534;
+// Ends the run: "Message numbers are used up: run PACK" (status 255).
+[[noreturn]] void refuseUsedUpMessageNumbers();
 
 // Deletes ECHOMAIL.BBS and NETMAIL.BBS; missing files are fine.
 void removeNewMailLists();
@@ -81,6 +81,18 @@ struct AppendedMessage {
 // list under the same lock, so that no command renumbering the base comes in between.
 AppendedMessage appendMessage(MessageBase& base, std::string text, const MessageHeader& fields,
                               const char* newMailList = nullptr);
+
+// What repairTornAppend put right.
+struct TornAppend {
+  unsigned indexRecords = 0;  // index records written for headers that had none
+  unsigned counted = 0;       // headers the counters of MSGINFO.BBS had missed
+};
+// An append cut off by a crash leaves the files out of step: headers without their MSGIDX.BBS
+// and MSGTOIDX.BBS records, index records behind the last header, or headers numbered above
+// highMsg that the counters never took in. Under the base lock, with `info` just read, this
+// puts that right in the files and in `info` (written back when it changed); appendMessage
+// does it before every append.
+TornAppend repairTornAppend(MessageBase& base, MessageBaseInfo& info);
 
 // Makes what was written to the five files durable (fatal 249 when a sync fails), so that a
 // caller may remove the message's source once it returns.

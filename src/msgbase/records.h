@@ -146,10 +146,13 @@ struct ToIndexEntry {
   bool operator==(const ToIndexEntry&) const = default;
 };
 
-// MSGINFO.BBS: the one record of counters. Byte lockOffset of the file is the base lock.
+// MSGINFO.BBS: the one record of counters. The base lock is bytes 406 and 407 of the file:
+// Hudson programs lock one or the other (the byte right behind the record, or the one after
+// it), so the lock is both together.
 struct MessageBaseInfo {
   static constexpr std::size_t size = 406;
-  static constexpr std::uint64_t lockOffset = 407;
+  static constexpr std::uint64_t lockOffset = 406;
+  static constexpr std::uint64_t lockLength = 2;
   using Bytes = std::array<std::uint8_t, size>;
 
   std::uint16_t lowMsg = 0;

@@ -25,7 +25,7 @@ constexpr std::uint16_t attachAttributes = attr::privateMail | attr::fileAttache
 }  // namespace
 
 std::vector<std::uint8_t> attachMessageBytes(const FidoAddress& own, const FidoAddress& destination,
-                                             const std::string& path, const NodeRecord& node) {
+                                             const std::string& path, const NodeRecord& node, bool isBundle) {
   std::uint16_t attribute = attachAttributes;
   if (node.status == nodeStatus::hold) attribute |= attr::hold;
   if (node.status == nodeStatus::crash) attribute |= attr::crash;
@@ -34,7 +34,7 @@ std::vector<std::uint8_t> attachMessageBytes(const FidoAddress& own, const FidoA
   std::vector<std::uint8_t> bytes = encodeStoredMessageHeader(header);
   std::string text = netmailKludges(severalZones(), destination, own);
   text += strprintf("\x01" "FLAGS%s %cFS\r", (node.nodeFlags & nodeFlag::direct) ? " DIR" : "",
-                    (config().optionsB & options::truncateSentMail) ? 'T' : 'K');
+                    truncateWhenSent(isBundle) ? 'T' : 'K');
   bytes.insert(bytes.end(), text.begin(), text.end());
   bytes.push_back(0);
   return bytes;
@@ -84,7 +84,7 @@ bool AttachMessageOutbound::canAttach(const FidoAddress&, const std::string& pat
 
 void AttachMessageOutbound::attach(const FidoAddress& own, const FidoAddress& destination, const std::string& path,
                                    const NodeRecord& node, bool isBundle) {
-  std::vector<std::uint8_t> bytes = attachMessageBytes(own, destination, path, node);
+  std::vector<std::uint8_t> bytes = attachMessageBytes(own, destination, path, node, isBundle);
   NewMessageFile message = createMessageFile();
   if (!message.file.isOpen())
     fatalError(ErrorCode::openFailed, message.path.empty() ? fieldText(config().netmailPath) : message.path);

@@ -20,7 +20,7 @@ constexpr std::size_t longestAttachPath = 71;
 
 // The bytes of an attach message: header, the usual control lines, the FLAGS line, a NUL.
 std::vector<std::uint8_t> attachMessageBytes(const FidoAddress& own, const FidoAddress& destination,
-                                             const std::string& path, const NodeRecord& node);
+                                             const std::string& path, const NodeRecord& node, bool isBundle);
 
 class AttachMessageOutbound : public MailerHandoff {
  public:

@@ -2,7 +2,8 @@
 // Names of mail bundles in the outbound directory: eight hexadecimal digits made from the
 // difference between the own address and the destination, a day code for the day of the week
 // the bundle was begun, and a sequence character that tells the bundles of one day apart
-// (0000000A.MO1, 0000000A.MO2, ... 0000000A.MO9, 0000000A.MOA, ...).
+// (0000000A.MO1, 0000000A.MO2, ... 0000000A.MO9, 0000000A.MOA, ... 0000000A.MOZ): only digits
+// and letters, as a mailer must be able to send every name.
 // Naming a new bundle also clears out empty bundles of other days: the mailer truncates a
 // bundle once it has sent it.
 #include <cstdint>
@@ -24,9 +25,15 @@ bool hasDayCodeExtension(const std::string& fileName);
 std::string bundleBaseName(const FidoAddress& own, const FidoAddress& destination, bool arcmail06,
                            std::uint16_t capability);
 
-// The path of the next new bundle of today for the base name in the directory. Existing
-// bundles base.XXn of today move the sequence character on past theirs ('9' is followed by
-// 'A'); empty bundles of other days, and empty ones of today, are deleted on the way.
-std::string newBundlePath(const std::string& directory, const std::string& baseName, const std::string& today);
+// The bundle of today a packet for the base name goes into, when none is pending: the next
+// sequence character after the highest of today's names ('9' is followed by 'A'); after 'Z',
+// the first name of the day that the mailer has sent (gone, or truncated to 0 bytes); when all
+// 35 wait for the mailer, the newest of them, which takes the packet too (existing is then
+// true). Empty bundles of other days, and empty ones of today, are deleted on the way.
+struct BundleChoice {
+  std::string path;
+  bool existing = false;
+};
+BundleChoice chooseBundle(const std::string& directory, const std::string& baseName, const std::string& today);
 
 }  // namespace orv

@@ -75,8 +75,15 @@ class BundlingPhase {
       fatalError(ErrorCode::openFailed, entry.name);
     }
     std::optional<PacketHeader> header = readPacketHeader(packetFile);
+    std::uint64_t size = packetFile.sizeWhenOpened();
     packetFile.close();
     if (!header) {
+      // A packet sent as it is, which the mailer truncated after sending (as older runs asked it
+      // to), is done with; anything else that short is set aside.
+      if (size == 0) {
+        removeFile(entry.path);
+        return;
+      }
       moveAside(entry);
       return;
     }
@@ -85,7 +92,10 @@ class BundlingPhase {
     const NodeRecord* found = nodes_.lookupNode(d.zone, d.net, d.node, d.point);
     NodeRecord node = found ? *found : NodeRecord{};
 
-    std::optional<NodeBusyFlag> busy = NodeBusyFlag::acquire(handoff_->busyFlagDirectory(d), d);
+    // A foreign zone's directory is made when its first mail goes out, as a mailer does.
+    std::string flagDirectory = handoff_->busyFlagDirectory(d);
+    if (!isDirectory(flagDirectory)) makeDirectoryLike(flagDirectory, outboundDir_);
+    std::optional<NodeBusyFlag> busy = NodeBusyFlag::acquire(flagDirectory, d);
     if (!busy) {
       logMessage(logNormal, "%s is busy, %s left for a later run", formatAddress(d).c_str(), entry.name.c_str());
       return;
@@ -100,12 +110,19 @@ class BundlingPhase {
     }
     ArchiverCommand archiver = archiverCommand(node.packer);
     std::optional<std::string> pending = handoff_->findPendingBundle(d);
-    std::string bundle = pending ? resolvePath(*pending)
-                                 : newBundlePath(outboundDir_,
-                                                 bundleBaseName(own, d, config().optionsA & options::arcmail06Names,
-                                                                node.capability),
-                                                 today);
-    if (!pending && !handoff_->canAttach(d, bundle, node)) return;
+    BundleChoice choice{pending ? resolvePath(*pending) : std::string(), pending.has_value()};
+    if (!pending)
+      choice = chooseBundle(
+          outboundDir_, bundleBaseName(own, d, config().optionsA & options::arcmail06Names, node.capability), today);
+    const std::string& bundle = choice.path;
+    // A bundle of the day chosen because every name was taken is announced already, as a rule.
+    bool announce = !pending && !(choice.existing && handoff_->isAnnounced(d, bundle));
+    if (bundle.empty()) {
+      logMessage(logError, "No bundle name of today is left for %s, %s left for a later run", formatAddress(d).c_str(),
+                 entry.name.c_str());
+      return;
+    }
+    if (announce && !handoff_->canAttach(d, bundle, node)) return;
     std::optional<std::int64_t> stamp = bundleStamp(bundle);
     std::optional<std::string> packet = packetNewerThan(entry.path, stamp, outboundDir_);
     if (!packet) return;
@@ -117,7 +134,7 @@ class BundlingPhase {
     // The archiver may have moved the packet into the bundle itself.
     if (!removeFile(*packet) && isRegularFile(*packet))
       logMessage(logError, "%s is in %s but cannot be deleted", fileNameOf(*packet).c_str(), fileNameOf(bundle).c_str());
-    if (!pending) handoff_->attach(own, d, bundle, node, true);
+    if (announce) handoff_->attach(own, d, bundle, node, true);
     noteAttached(d, bundle);
   }
 

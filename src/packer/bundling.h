@@ -5,7 +5,8 @@
 // gets the packet itself. Packets go into a bundle the mailer has not sent yet (pending) when
 // there is one, else into a new bundle of today (bundle_names.h). A packet stays for a later
 // run when its archiver fails or the mailer is busy with the node (busy_flag.h); one too short
-// to be a packet is moved aside as *.BAD. When anything was attached the mailer is asked to
+// to be a packet is moved aside as *.BAD, one of 0 bytes (a packet the mailer sent and
+// truncated) removed. A foreign zone's outbound directory is made when first needed. When anything was attached the mailer is asked to
 // rescan its outbound.
 //
 // orvout runs the phase once after the scan (unless Ctrl-C stopped the scan), and the packet

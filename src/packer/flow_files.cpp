@@ -66,13 +66,22 @@ std::optional<std::string> lastBundleInFlowFile(std::string_view text) {
   return std::nullopt;
 }
 
+std::vector<FlowLine> flowFileLines(std::string_view text) {
+  std::vector<FlowLine> lines;
+  for (const std::string& line : splitTextLines(text)) {
+    FlowLine flow{0, trimmed(line)};
+    if (!flow.path.empty() && std::string_view("^#~!-@").find(flow.path[0]) != std::string_view::npos) {
+      flow.prefix = flow.path[0];
+      flow.path.erase(0, 1);
+    }
+    if (!flow.path.empty()) lines.push_back(std::move(flow));
+  }
+  return lines;
+}
+
 std::vector<std::string> flowFilePaths(std::string_view text) {
   std::vector<std::string> paths;
-  for (const std::string& line : splitTextLines(text)) {
-    std::string path = trimmed(line);
-    if (!path.empty() && std::string_view("^#~!-@").find(path[0]) != std::string_view::npos) path.erase(0, 1);
-    if (!path.empty()) paths.push_back(path);
-  }
+  for (FlowLine& line : flowFileLines(text)) paths.push_back(std::move(line.path));
   return paths;
 }
 
@@ -107,9 +116,9 @@ bool FlowFileOutbound::canAttach(const FidoAddress& destination, const std::stri
 }
 
 void FlowFileOutbound::attach(const FidoAddress&, const FidoAddress& destination, const std::string& path,
-                              const NodeRecord& node, bool) {
+                              const NodeRecord& node, bool isBundle) {
   std::string flowFile = joinPath(busyFlagDirectory(destination), flowFileName(destination, node.status));
-  char prefix = (config().optionsB & options::truncateSentMail) ? '#' : '^';
+  char prefix = truncateWhenSent(isBundle) ? '#' : '^';
   std::string line = (lacksFinalLineFeed(flowFile) ? "\n" : "") + std::string(1, prefix) + path + "\n";
   File file = File::openSpoolFile(flowFile, File::Mode::Append);
   if (!file.isOpen()) fatalError(ErrorCode::openFailed, flowFile);

@@ -23,6 +23,13 @@ std::string flowFileName(const FidoAddress& destination, std::uint8_t status);
 // The path of the last line of a flow file's text that names a day-coded bundle, as the line
 // gives it; lines the mailer marked as sent ('~' or '!') do not count.
 std::optional<std::string> lastBundleInFlowFile(std::string_view text);
+// One line of a flow file: the path and the character in front of it ('^' delete after sending,
+// '#' truncate, '~' or '!' marked by the mailer as sent or skipped, '-', '@'; 0 when none).
+struct FlowLine {
+  char prefix = 0;
+  std::string path;
+};
+std::vector<FlowLine> flowFileLines(std::string_view text);
 // The paths the flow file's text lists, each without its prefix character.
 std::vector<std::string> flowFilePaths(std::string_view text);
 

@@ -12,6 +12,8 @@ namespace orv {
 
 std::string outboundDirectory() { return resolvePath(fieldText(config().outboundPath)); }
 
+bool truncateWhenSent(bool isBundle) { return isBundle && (config().optionsB & options::truncateSentMail); }
+
 std::unique_ptr<MailerHandoff> prepareMailerHandoff() {
   if (config().optionsA & options::binkleyEnvironment) return std::make_unique<FlowFileOutbound>(outboundDirectory());
   auto attaches = std::make_unique<AttachMessageOutbound>(outboundDirectory());

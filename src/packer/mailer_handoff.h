@@ -36,6 +36,12 @@ class MailerHandoff {
 // are read now). Fatal 247 when a message cannot be opened.
 std::unique_ptr<MailerHandoff> prepareMailerHandoff();
 
+// Whether the mailer is told to truncate the file after sending it rather than delete it: only
+// for bundles, and only when ORVEX.CF asks for it. Truncated bundles keep the day's sequence
+// in their names; a packet sent as it is is always deleted, as a truncated one would be found
+// again by the next run.
+bool truncateWhenSent(bool isBundle);
+
 // The outbound directory of ORVEX.CF as it exists on disk.
 std::string outboundDirectory();
 

@@ -6,7 +6,7 @@
 #include "foundation/bytes.h"
 #include "foundation/errors.h"
 #include "foundation/log.h"
-#include "foundation/spool_files.h"
+#include "foundation/netmail_claim.h"
 #include "foundation/startup.h"
 #include "packer/message_kludges.h"
 #include "platform/files.h"
@@ -83,23 +83,23 @@ MessageRouting readMessageRouting(const StoredMessageHeader& header, std::string
 }
 
 void scanNetmail(const PackOptions& options, Router& router, PacketWriter& packets) {
-  // A message costs an open, a read, the packet write, the write of the Sent mark and a close:
-  // the listing and the open tell everything else about the file.
-  std::vector<std::uint8_t> bytes;
+  // A message costs an open, a lock, a look for others' locks, a stat of its name, a read, the
+  // packet write, the write of the Sent mark and a close: the listing and the open tell
+  // everything else about the file.
   for (const FoundFile& entry : findFileNames(joinPath(fieldText(config().netmailPath), "*.MSG"))) {
     if (breakRequested()) {
       logMessage(logNormal, "%s", abortedByUserText);
       return;
     }
+    NetmailClaim claim = claimNetmail(entry.path, entry.name, File::Mode::ReadWrite);
     // A read-only mark is kept in the permission bits, which root's open for writing ignores.
-    File file = openSpoolFileOrLog(entry.path, File::Mode::ReadWrite);
-    if (file.refusal() != File::Refusal::none) continue;
-    if (!file.isOpen() || !file.writableWhenOpened()) {
+    if (claim.outcome == ClaimOutcome::cannotOpen ||
+        (claim.outcome == ClaimOutcome::claimed && !claim.file.writableWhenOpened())) {
       logMessage(logNormal, "%s is LOCKed", entry.name.c_str());
       continue;
     }
-    bytes.resize(file.sizeWhenOpened());
-    if (!file.readExact(bytes)) fatalError(ErrorCode::readFailed, entry.name);
+    if (claim.outcome != ClaimOutcome::claimed) continue;
+    const std::vector<std::uint8_t>& bytes = claim.bytes;
     if (bytes.size() < StoredMessageHeader::size) {
       logMessage(logNormal, "%s is too short for a message, left alone", entry.name.c_str());
       continue;
@@ -122,7 +122,8 @@ void scanNetmail(const PackOptions& options, Router& router, PacketWriter& packe
     // The message is in its packet (written through to the file) before it is marked or
     // deleted: a run killed in between packs it once more, it never loses it.
     // A Kill/Sent message that cannot be deleted is marked Sent, so it is never packed twice.
-    if (!(header.attribute & attr::killSent) || !removeFile(entry.path)) markSent(file, header);
+    // The claim is held until then, so no other run takes the message meanwhile.
+    if (!(header.attribute & attr::killSent) || !removeFile(entry.path)) markSent(claim.file, header);
   }
 }
 

@@ -8,18 +8,28 @@
 #include "foundation/format.h"
 #include "foundation/log.h"
 #include "foundation/startup.h"
+#include "config/node_table.h"
 #include "packer/bundling.h"
 #include "packer/command_line.h"
 #include "packer/config_checks.h"
+#include "packer/mailer_handoff.h"
 #include "packer/netmail_scan.h"
 #include "packer/packet_writer.h"
 #include "packer/routing.h"
+#include "packer/run_lock.h"
 #include "platform/console.h"
 
 namespace orv {
 namespace {
 
 const char* const programTitle = "ORVOUT  -  Version 1.21";
+
+// The packet password of the via system's own record; none without one.
+PacketPassword viaPassword(const NodeTable& nodes, const FidoAddress& via) {
+  for (const NodeRecord& node : nodes.nodes())
+    if (node.address == via) return packetPassword(fieldText(node.password));
+  return {};
+}
 
 int runOrvout(const std::vector<std::string>& argv) {
   resetArchiverFailures();
@@ -41,8 +51,12 @@ int runOrvout(const std::vector<std::string>& argv) {
     return 0;
   }
 
+  OutboundRunLock runLock = OutboundRunLock::acquire(outboundDirectory());
   Router router(config().addresses, line.route, config().packRoutes, line.options.noDefaultRouting);
-  PacketWriter packets(fieldText(config().outboundPath), config().maxPacketSize, runBundlingPhase);
+  NodeTable nodes;
+  failOnNodeLoadResult(nodes.loadNodeTable());
+  PacketWriter packets(fieldText(config().outboundPath), config().maxPacketSize, runBundlingPhase,
+                       [&nodes](const FidoAddress& via) { return viaPassword(nodes, via); });
   scanNetmail(line.options, router, packets);
   packets.finishAll();
   if (!breakRequested()) runBundlingPhase();

@@ -7,6 +7,13 @@
 
 namespace orv {
 
+PacketPassword packetPassword(std::string_view nodePassword) {
+  PacketPassword field{};
+  nodePassword = nodePassword.substr(0, std::min(nodePassword.find('\0'), field.size()));
+  std::copy(nodePassword.begin(), nodePassword.end(), field.begin());
+  return field;
+}
+
 PacketHeader newPacketHeader(const FidoAddress& origin, const FidoAddress& via, std::int64_t moment) {
   DateValue now = dateFromMoment(static_cast<std::time_t>(moment));
   PacketHeader header;
@@ -138,36 +145,58 @@ bool takeString(std::span<const std::uint8_t> bytes, std::size_t& pos, std::stri
 
 }  // namespace
 
+namespace {
+
+// The packed message at pos, which moves past it; nothing when it runs past the end of the bytes.
+std::optional<PackedMessage> readPackedMessage(std::span<const std::uint8_t> bytes, std::size_t& pos) {
+  if (pos + 34 > bytes.size()) return std::nullopt;
+  ByteReader in(bytes.subspan(pos + 2, 32));
+  PackedMessage m;
+  m.origNode = in.u16();
+  m.destNode = in.u16();
+  m.origNet = in.u16();
+  m.destNet = in.u16();
+  m.attribute = in.u16();
+  m.cost = in.u16();
+  std::array<char, 20> date{};
+  in.raw(date);
+  m.dateTime = fieldText(date);
+  std::size_t at = pos + 34;
+  if (!takeString(bytes, at, m.toUserName) || !takeString(bytes, at, m.fromUserName) ||
+      !takeString(bytes, at, m.subject) || !takeString(bytes, at, m.text))
+    return std::nullopt;
+  pos = at;
+  return m;
+}
+
+bool terminatorAt(std::span<const std::uint8_t> bytes, std::size_t pos) {
+  return pos + 2 <= bytes.size() && bytes[pos] == 0 && bytes[pos + 1] == 0;
+}
+
+}  // namespace
+
 std::optional<DecodedPacket> decodePacket(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < PacketHeader::size) return std::nullopt;
   DecodedPacket packet;
   packet.header = decodePacketHeader(bytes);
   std::size_t pos = PacketHeader::size;
   while (pos + 2 <= bytes.size()) {
-    ByteReader type(bytes.subspan(pos, 2));
-    if (type.u16() == 0) {
+    if (terminatorAt(bytes, pos)) {
       packet.terminated = true;
       return packet;
     }
-    if (pos + 34 > bytes.size()) return std::nullopt;
-    ByteReader in(bytes.subspan(pos + 2, 32));
-    PackedMessage m;
-    m.origNode = in.u16();
-    m.destNode = in.u16();
-    m.origNet = in.u16();
-    m.destNet = in.u16();
-    m.attribute = in.u16();
-    m.cost = in.u16();
-    std::array<char, 20> date{};
-    in.raw(date);
-    m.dateTime = fieldText(date);
-    pos += 34;
-    if (!takeString(bytes, pos, m.toUserName) || !takeString(bytes, pos, m.fromUserName) ||
-        !takeString(bytes, pos, m.subject) || !takeString(bytes, pos, m.text))
-      return std::nullopt;
-    packet.messages.push_back(std::move(m));
+    std::optional<PackedMessage> m = readPackedMessage(bytes, pos);
+    if (!m) return std::nullopt;
+    packet.messages.push_back(std::move(*m));
   }
   return packet;
+}
+
+std::size_t endOfWholeMessages(std::span<const std::uint8_t> bytes) {
+  std::size_t pos = PacketHeader::size;
+  while (pos < bytes.size() && !terminatorAt(bytes, pos) && readPackedMessage(bytes, pos)) {
+  }
+  return std::min(pos, bytes.size());
 }
 
 }  // namespace orv

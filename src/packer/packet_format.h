@@ -7,11 +7,14 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/fido_address.h"
 
 namespace orv {
+
+using PacketPassword = std::array<std::uint8_t, 8>;
 
 struct PacketHeader {
   FidoAddress origin;       // zone 46, net 20, node 0, point 50
@@ -23,7 +26,7 @@ struct PacketHeader {
   std::uint16_t packetType = 2;
   std::uint8_t productCodeLow = 0x4B;
   std::uint8_t majorRevision = 1;
-  std::array<std::uint8_t, 8> password{};
+  PacketPassword password{};  // never shown anywhere
   std::uint16_t qmailOrigZone = 0;  // the FTS-0001 copies of the zones, offsets 34 and 36
   std::uint16_t qmailDestZone = 0;
   std::uint16_t auxNet = 0;
@@ -35,6 +38,10 @@ struct PacketHeader {
 
   static constexpr std::size_t size = 58;
 };
+
+// The password field of a packet for a node with this password (ORVEX.ND): its first eight
+// characters, NUL-padded; all zero for none.
+PacketPassword packetPassword(std::string_view nodePassword);
 
 // The header of a packet orvout creates now, from own address `origin` to `via`.
 PacketHeader newPacketHeader(const FidoAddress& origin, const FidoAddress& via, std::int64_t moment);
@@ -72,5 +79,9 @@ struct DecodedPacket {
   bool terminated = false;  // the two zero bytes were found
 };
 std::optional<DecodedPacket> decodePacket(std::span<const std::uint8_t> bytes);
+// Where the next message of an unfinished packet goes: the offset after its last whole message,
+// before any end bytes or the cut-off start of a message that follow it. The bytes hold at
+// least a header.
+std::size_t endOfWholeMessages(std::span<const std::uint8_t> bytes);
 
 }  // namespace orv

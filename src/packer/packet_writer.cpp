@@ -1,9 +1,12 @@
 #include "packer/packet_writer.h"
 
 #include <cerrno>
+#include <set>
+#include <vector>
 
 #include "foundation/errors.h"
 #include "foundation/format.h"
+#include "foundation/log.h"
 #include "foundation/spool_files.h"
 #include "platform/clock.h"
 
@@ -21,21 +24,51 @@ std::string baseNameOf(const std::string& path) {
 
 }  // namespace
 
-PacketWriter::PacketWriter(std::string outboundDir, std::uint16_t maxPacketSizeKb, std::function<void()> bundleNow)
-    : outboundDir_(resolvePath(outboundDir)), maxPacketSizeKb_(maxPacketSizeKb), bundleNow_(std::move(bundleNow)) {}
+PacketWriter::PacketWriter(std::string outboundDir, std::uint16_t maxPacketSizeKb, std::function<void()> bundleNow,
+                           PasswordLookup passwordFor)
+    : outboundDir_(resolvePath(outboundDir)),
+      maxPacketSizeKb_(maxPacketSizeKb),
+      bundleNow_(std::move(bundleNow)),
+      passwordFor_(std::move(passwordFor)) {}
+
+std::optional<std::uint64_t> PacketWriter::repairOpenPacket(const std::string& path) {
+  File file = openSpoolFileOrLog(path, File::Mode::ReadWrite);
+  if (!file.isOpen()) {
+    // A link or other odd file in a packet's name is left alone; one gone meanwhile is done with.
+    if (file.refusal() != File::Refusal::none || file.errorNumber() == ENOENT) return std::nullopt;
+    fatalError(ErrorCode::openFailed, path);
+  }
+  std::vector<std::uint8_t> bytes(file.sizeWhenOpened());
+  if (!file.readExact(bytes)) fatalError(ErrorCode::readFailed, path);
+  if (bytes.size() < PacketHeader::size) {
+    // Cut off while its header was written: it holds no message.
+    file.close();
+    if (removeFile(path))
+      logMessage(logNormal, "%s is shorter than a packet header, removed", fileNameOf(path).c_str());
+    else
+      logMessage(logError, "%s is shorter than a packet header and cannot be removed", fileNameOf(path).c_str());
+    return std::nullopt;
+  }
+  // End bytes of a run cut off before its rename, or the start of a message it did not finish.
+  std::size_t end = endOfWholeMessages(bytes);
+  if (end == bytes.size()) return end;
+  bool onlyEndBytes = bytes.size() - end == packetTerminator.size() && bytes[end] == 0 && bytes[end + 1] == 0;
+  if (!file.truncate(end)) fatalError(ErrorCode::writeFailed, path);
+  if (!onlyEndBytes)
+    logMessage(logNormal, "%s cut back to its last whole message", fileNameOf(path).c_str());
+  return end;
+}
 
 void PacketWriter::loadOpenPackets() {
   loaded_ = true;
   for (const FoundFile& entry : findFileNames(joinPath(outboundDir_, "*.OUT"))) {
-    File file = openSpoolFileOrLog(entry.path, File::Mode::Read);
-    if (!file.isOpen()) {
-      if (file.refusal() != File::Refusal::none || file.errorNumber() == ENOENT) continue;
-      fatalError(ErrorCode::openFailed, entry.path);
-    }
+    std::optional<std::uint64_t> size = repairOpenPacket(entry.path);
+    if (!size) continue;
+    File file = File::openSpoolFile(entry.path, File::Mode::Read);
     std::array<std::uint8_t, PacketHeader::size> bytes{};
-    if (!file.readExact(bytes)) continue;  // not a packet: nothing can be matched to it
+    if (!file.readExact(bytes)) fatalError(ErrorCode::readFailed, entry.path);
     PacketHeader header = decodePacketHeader(bytes);
-    open_[header.destination].push_back({entry.path, file.size().value_or(file.sizeWhenOpened()), File()});
+    open_[header.destination].push_back({entry.path, *size, File()});
   }
 }
 
@@ -106,7 +139,9 @@ void PacketWriter::createPacket(const FidoAddress& via, const FidoAddress& own) 
     if (file.isOpen()) break;
     if (file.errorNumber() != EEXIST) fatalError(ErrorCode::openFailed, path);
   }
-  auto header = encodePacketHeader(newPacketHeader(own, via, now));
+  PacketHeader fields = newPacketHeader(own, via, now);
+  if (passwordFor_) fields.password = passwordFor_(via);
+  auto header = encodePacketHeader(fields);
   if (!file.writeAll(header)) {
     file.close();
     removeFile(path);
@@ -133,7 +168,6 @@ bool PacketWriter::finishPacket(const std::string& path) {
     fatalError(ErrorCode::openFailed, path);
   }
   std::uint64_t length = file.size().value_or(0);
-  if (length < PacketHeader::size) return false;  // not a packet of ours
   if (!file.writeAll(packetTerminator)) {
     file.truncate(length);
     fatalError(ErrorCode::writeFailed, path);
@@ -147,10 +181,17 @@ bool PacketWriter::finishPacket(const std::string& path) {
 }
 
 void PacketWriter::finishAll() {
+  // The packets of this run are whole; those found on disk are repaired first.
+  std::set<std::string> whole;
+  for (const auto& [via, packets] : open_)
+    for (const OpenPacket& packet : packets) whole.insert(packet.path);
   closeAll();
   open_.clear();
   loaded_ = false;  // packets left open (a taken *.PKT name) are found again by their header
-  for (const FoundFile& entry : findFileNames(joinPath(outboundDir_, "*.OUT"))) finishPacket(entry.path);
+  for (const FoundFile& entry : findFileNames(joinPath(outboundDir_, "*.OUT"))) {
+    if (!whole.count(entry.path) && !repairOpenPacket(entry.path)) continue;
+    finishPacket(entry.path);
+  }
 }
 
 }  // namespace orv

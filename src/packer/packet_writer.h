@@ -18,6 +18,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "foundation/fido_address.h"
@@ -28,8 +29,11 @@ namespace orv {
 
 class PacketWriter {
  public:
-  // bundleNow runs the bundling phase when the disk runs short (see above).
-  PacketWriter(std::string outboundDir, std::uint16_t maxPacketSizeKb, std::function<void()> bundleNow);
+  // bundleNow runs the bundling phase when the disk runs short (see above); passwordFor gives
+  // the password a new packet for a via system carries.
+  using PasswordLookup = std::function<PacketPassword(const FidoAddress& via)>;
+  PacketWriter(std::string outboundDir, std::uint16_t maxPacketSizeKb, std::function<void()> bundleNow,
+               PasswordLookup passwordFor = {});
 
   // Makes the packet for via current, creating one with own as its origin when none is open.
   // Fatal 247 when a packet cannot be opened or created.
@@ -52,6 +56,10 @@ class PacketWriter {
   };
 
   void loadOpenPackets();
+  // Makes an unfinished packet found on disk fit to take more messages: end bytes and a cut-off
+  // message at its end are removed; a file shorter than a header is removed with a log line
+  // (nothing is returned then). Its size afterwards.
+  static std::optional<std::uint64_t> repairOpenPacket(const std::string& path);
   bool isFull(const OpenPacket& packet) const;
   static bool enoughSpaceFor(const std::string& dir);
   // Appends the end bytes and renames to *.PKT; when the name is taken the end bytes are cut
@@ -65,6 +73,7 @@ class PacketWriter {
   std::string outboundDir_;
   std::uint16_t maxPacketSizeKb_;
   std::function<void()> bundleNow_;
+  PasswordLookup passwordFor_;
   bool loaded_ = false;
   std::map<FidoAddress, std::deque<OpenPacket>> open_;
   OpenPacket* current_ = nullptr;

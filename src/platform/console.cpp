@@ -3,6 +3,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace orv {
@@ -26,6 +27,23 @@ void consoleOut(std::string_view text) {
     return;
   }
   writeStream(stdout, text);
+}
+
+std::optional<std::string> readStandardInput() {
+  if (activeCapture) {
+    std::string rest = activeCapture->keys_.substr(activeCapture->keyPos_);
+    activeCapture->keyPos_ = activeCapture->keys_.size();
+    return rest;
+  }
+  std::string all;
+  char buffer[65536];
+  for (;;) {
+    ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) return all;
+    all.append(buffer, static_cast<std::size_t>(got));
+  }
 }
 
 void consoleErr(std::string_view text) {

@@ -1,6 +1,7 @@
 #pragma once
 // Console stand-ins: standard output and error, clearing the screen and reading a key.
 // Tests can capture the output and feed the keys instead of the real streams.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,10 @@ void clearScreen();
 // Returns -1 at end of input.
 int readKey();
 
+// All of standard input up to its end (under a capture: the keys not read yet); nothing when
+// reading fails.
+std::optional<std::string> readStandardInput();
+
 // While alive, console output goes into these strings and keys come from `keys`.
 class ConsoleCapture {
  public:
@@ -43,6 +48,7 @@ class ConsoleCapture {
   friend void consoleErr(std::string_view);
   friend void consoleProgress(std::string_view);
   friend int readKey();
+  friend std::optional<std::string> readStandardInput();
   friend void clearScreen();
   std::string out_, err_, keys_;
   size_t keyPos_ = 0;

@@ -11,9 +11,10 @@ struct Armed {
   long passes = 0;
   long failures = 0;
 };
-Armed armed[4] = {};
+Armed armed[5] = {};
 FileFault armedFault = FileFault::none;
 std::string faultyPath;
+std::uint64_t roomLeft = 0;
 }  // namespace
 
 void killAfterFileChanges(long count) { changesLeft = count; }
@@ -35,13 +36,21 @@ bool faultStrikes(InjectedFault fault) {
   return true;
 }
 
-void injectFileFault(FileFault fault, const std::string& path) {
+void injectFileFault(FileFault fault, const std::string& path, std::uint64_t bytes) {
   armedFault = fault;
+  roomLeft = bytes;
   faultyPath = fault == FileFault::none ? std::string() : resolvePath(path);
 }
 
 bool fileFaultArmed(FileFault fault, const std::string& resolvedPath) {
   return armedFault != FileFault::none && armedFault == fault && resolvedPath == faultyPath;
+}
+
+std::uint64_t roomForWrite(const std::string& resolvedPath, std::uint64_t wanted) {
+  if (!fileFaultArmed(FileFault::diskFull, resolvedPath)) return wanted;
+  std::uint64_t granted = wanted < roomLeft ? wanted : roomLeft;
+  roomLeft -= granted;
+  return granted;
 }
 
 }  // namespace orv

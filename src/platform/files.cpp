@@ -122,6 +122,10 @@ std::optional<std::uint64_t> fileSize(const std::string& path) {
 
 bool removeFile(const std::string& path) {
   noteFileChange();
+  if (faultStrikes(InjectedFault::removeFails)) {
+    errno = EACCES;
+    return false;
+  }
   return unlink(resolvePath(path).c_str()) == 0;
 }
 
@@ -205,6 +209,12 @@ std::optional<FileIdentity> fileIdentity(const std::string& path) {
   return identityOf(info);
 }
 
+std::optional<FileIdentity> regularFileIdentity(const std::string& path) {
+  struct stat info {};
+  if (lstat(resolvePath(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return identityOf(info);
+}
+
 bool setModifiedTime(const std::string& path, std::time_t moment) {
   noteFileChange();
   struct timespec times[2] = {{moment, 0}, {moment, 0}};
@@ -212,6 +222,17 @@ bool setModifiedTime(const std::string& path, std::time_t moment) {
 }
 
 bool makeDirectory(const std::string& path) { return mkdir(resolvePath(path).c_str(), 0777) == 0; }
+
+bool makeDirectoryLike(const std::string& path, const std::string& model) {
+  std::string resolved = resolvePath(path);
+  struct stat like {};
+  if (stat(resolvePath(model).c_str(), &like) != 0) return false;
+  noteFileChange();
+  if (mkdir(resolved.c_str(), 0700) != 0) return errno == EEXIST && isDirectory(resolved);
+  // Owner first: a change of owner may clear the set-group-id bit that the mode then restores.
+  if (geteuid() == 0 && chown(resolved.c_str(), like.st_uid, like.st_gid) != 0) return false;
+  return chmod(resolved.c_str(), like.st_mode & 07777) == 0;
+}
 
 namespace {
 std::optional<std::uint64_t> pinnedFreeSpace;
@@ -289,7 +310,8 @@ std::vector<FoundFile> findFileNames(const std::string& pathPattern) {
 File::~File() { close(); }
 
 File::File(File&& other) noexcept
-    : fd_(other.fd_), error_(other.error_), refusal_(other.refusal_), path_(std::move(other.path_)), sizeWhenOpened_(other.sizeWhenOpened_),
+    : fd_(other.fd_), error_(other.error_), refusal_(other.refusal_), path_(std::move(other.path_)),
+      identityWhenOpened_(other.identityWhenOpened_),
       writableWhenOpened_(other.writableWhenOpened_) {
   other.fd_ = -1;
 }
@@ -301,7 +323,7 @@ File& File::operator=(File&& other) noexcept {
     error_ = other.error_;
     refusal_ = other.refusal_;
     path_ = std::move(other.path_);
-    sizeWhenOpened_ = other.sizeWhenOpened_;
+    identityWhenOpened_ = other.identityWhenOpened_;
     writableWhenOpened_ = other.writableWhenOpened_;
     other.fd_ = -1;
   }
@@ -347,10 +369,11 @@ File File::openWithFlags(const std::string& path, Mode mode, int extraFlags) {
   }
   // An existing file is tried under the name as given, which is what resolving finds first
   // anyway; a name that may create a file is resolved first, so it never adds a second case.
-  bool asGiven = (mode == Mode::Read || mode == Mode::ReadWrite) && path.find("//") == std::string::npos;
+  bool readOnly = mode == Mode::Read;
+  bool asGiven = (readOnly || mode == Mode::ReadWrite) && path.find("//") == std::string::npos;
   auto openAs = [&](std::string name) {
     file.path_ = std::move(name);
-    if (fileFaultArmed(mode == Mode::Read ? FileFault::openForReading : FileFault::openForWriting, file.path_)) {
+    if (fileFaultArmed(readOnly ? FileFault::openForReading : FileFault::openForWriting, file.path_)) {
       errno = EACCES;
       return;
     }
@@ -358,7 +381,7 @@ File File::openWithFlags(const std::string& path, Mode mode, int extraFlags) {
       file.fd_ = ::open(file.path_.c_str(), flags, 0666);
     } while (file.fd_ < 0 && errno == EINTR);
   };
-  if (mode != Mode::Read && mode != Mode::ReadWrite) noteFileChange();
+  if (!readOnly && mode != Mode::ReadWrite) noteFileChange();
   openAs(asGiven ? path : resolvePath(path));
   if (file.fd_ < 0 && errno == ENOENT && asGiven) {
     std::string resolved = resolvePath(path);
@@ -376,7 +399,7 @@ File File::openWithFlags(const std::string& path, Mode mode, int extraFlags) {
       file.error_ = EISDIR;
       return file;
     }
-    file.sizeWhenOpened_ = static_cast<std::uint64_t>(info.st_size);
+    file.identityWhenOpened_ = identityOf(info);
     file.writableWhenOpened_ = (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
   }
   return file;
@@ -419,8 +442,13 @@ bool File::writeBytes(const void* buffer, std::size_t size, std::optional<std::u
   const auto* bytes = static_cast<const std::uint8_t*>(buffer);
   while (total < size) {
     noteFileChange();
-    ssize_t put = offset ? ::pwrite(fd_, bytes + total, size - total, static_cast<off_t>(*offset + total))
-                         : ::write(fd_, bytes + total, size - total);
+    std::size_t room = roomForWrite(path_, size - total);
+    if (room == 0) {
+      error_ = ENOSPC;
+      return false;
+    }
+    ssize_t put = offset ? ::pwrite(fd_, bytes + total, room, static_cast<off_t>(*offset + total))
+                         : ::write(fd_, bytes + total, room);
     if (put < 0) {
       if (errno == EINTR) continue;
       error_ = errno;
@@ -453,6 +481,14 @@ bool File::truncate(std::uint64_t size) {
   if (fd_ < 0) return false;
   noteFileChange();
   return ftruncate(fd_, static_cast<off_t>(size)) == 0;
+}
+
+bool File::reserve(std::uint64_t offset, std::uint64_t length) {
+  if (fd_ < 0) return false;
+  if (length == 0) return true;
+  if (fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset), static_cast<off_t>(length)) == 0) return true;
+  error_ = errno;
+  return errno == EOPNOTSUPP || errno == ENOSYS;
 }
 
 bool File::sync() {
@@ -489,30 +525,43 @@ bool File::close() {
 }
 
 namespace {
-bool setByteLock(int fd, std::uint64_t offset, short type) {
+bool setByteLock(int fd, std::uint64_t offset, std::uint64_t length, short type) {
   struct flock region {};
   region.l_type = type;
   region.l_whence = SEEK_SET;
   region.l_start = static_cast<off_t>(offset);
-  region.l_len = 1;
+  region.l_len = static_cast<off_t>(length);
   return fcntl(fd, F_OFD_SETLK, &region) == 0;
 }
 }  // namespace
 
-bool File::tryLockByte(std::uint64_t offset) {
+bool File::tryLockBytes(std::uint64_t offset, std::uint64_t length) {
   if (fd_ < 0) return false;
-  if (setByteLock(fd_, offset, F_WRLCK)) return true;
+  if (setByteLock(fd_, offset, length, F_WRLCK)) return true;
   error_ = errno;  // EAGAIN or EACCES: held by someone else; errorNumber() tells the callers
   return false;
 }
 
-bool File::unlockByte(std::uint64_t offset) { return fd_ >= 0 && setByteLock(fd_, offset, F_UNLCK); }
+bool File::unlockBytes(std::uint64_t offset, std::uint64_t length) {
+  return fd_ >= 0 && setByteLock(fd_, offset, length, F_UNLCK);
+}
 
 bool File::tryLockWhole() {
   if (fd_ < 0) return false;
   if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
   error_ = errno;
   return false;
+}
+
+bool File::lockedByOthers() {
+  if (fd_ < 0) return false;
+  struct flock region {};
+  region.l_type = F_WRLCK;  // conflicts with every lock another holds, read or write
+  region.l_whence = SEEK_SET;
+  region.l_start = 0;
+  region.l_len = 0;  // to the end of the file, however far it grows
+  if (fcntl(fd_, F_OFD_GETLK, &region) != 0) return false;
+  return region.l_type != F_UNLCK;
 }
 
 void File::takeOwnerOf(const std::string& path) {

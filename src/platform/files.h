@@ -39,6 +39,9 @@ bool renameReplacing(const std::string& from, const std::string& to);
 // Makes the names created, renamed and removed in the directory durable.
 bool syncDirectory(const std::string& directory);
 bool makeDirectory(const std::string& path);
+// Makes the directory with the permission bits of `model`, and its owner and group when run as
+// root, as a mailer makes a directory beside its outbound. True when it exists already.
+bool makeDirectoryLike(const std::string& path, const std::string& model);
 // Bytes free for an unprivileged writer on the file system holding the directory.
 std::uint64_t freeSpace(const std::string& directory);
 // Makes freeSpace report a fixed figure, as a nearly full disk would (std::nullopt releases it).
@@ -59,6 +62,9 @@ struct FileIdentity {
 };
 // The identity of the file the path names (a symbolic link is followed); nullopt when missing.
 std::optional<FileIdentity> fileIdentity(const std::string& path);
+// The identity of a regular file the path names itself, never through a symbolic link;
+// nullopt when missing or anything but a regular file (a planted link, a directory).
+std::optional<FileIdentity> regularFileIdentity(const std::string& path);
 // Sets the file's modification time (and its access time) to the moment; false on failure.
 bool setModifiedTime(const std::string& path, std::time_t moment);
 
@@ -141,9 +147,15 @@ class File {
   // What the file was when it was opened, without asking again: its size, and whether its mode
   // has any write permission bit. A read-only mark is kept in these bits; opening for writing
   // cannot show it to root, who may write any file.
-  std::uint64_t sizeWhenOpened() const { return sizeWhenOpened_; }
+  std::uint64_t sizeWhenOpened() const { return identityWhenOpened_.size; }
   bool writableWhenOpened() const { return writableWhenOpened_; }
+  // The identity (and so the size and modification time) the file had when it was opened.
+  const FileIdentity& identityWhenOpened() const { return identityWhenOpened_; }
   bool truncate(std::uint64_t size);
+  // Allocates disk space for `length` bytes from `offset` without changing the file's size,
+  // so that writing there later cannot fail for want of room. False (errorNumber() ENOSPC on
+  // a full disk) when the space cannot be had; true where the file system cannot reserve.
+  bool reserve(std::uint64_t offset, std::uint64_t length);
   bool sync();
   // The identity of the open file (which may no longer have its name).
   std::optional<FileIdentity> identity() const;
@@ -155,11 +167,17 @@ class File {
 
   // A one-byte lock (open-file-description lock), non-blocking: false when someone holds it
   // or locking failed; errorNumber() then tells which.
-  bool tryLockByte(std::uint64_t offset);
-  bool unlockByte(std::uint64_t offset);
+  bool tryLockByte(std::uint64_t offset) { return tryLockBytes(offset, 1); }
+  bool unlockByte(std::uint64_t offset) { return unlockBytes(offset, 1); }
+  // The same for `length` bytes from `offset`, taken together or not at all.
+  bool tryLockBytes(std::uint64_t offset, std::uint64_t length);
+  bool unlockBytes(std::uint64_t offset, std::uint64_t length);
   // An exclusive lock of the whole file (flock), non-blocking; a read-only file can take it too.
   // It lasts until the file is closed. errorNumber() tells why it failed (EWOULDBLOCK: held).
   bool tryLockWhole();
+  // True when another open file description holds a byte-range lock (fcntl, of any kind) on
+  // any part of the file: a program that locks what it writes is still at work on it.
+  bool lockedByOthers();
   // When run as root, gives the file the owner and group of another file, so a file made beside
   // the sysop's files stays usable by the user the programs normally run as.
   void takeOwnerOf(const std::string& path);
@@ -174,7 +192,7 @@ class File {
   int error_ = 0;
   Refusal refusal_ = Refusal::none;
   std::string path_;
-  std::uint64_t sizeWhenOpened_ = 0;
+  FileIdentity identityWhenOpened_;
   bool writableWhenOpened_ = false;
 };
 

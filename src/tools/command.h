@@ -14,6 +14,7 @@ struct CommandContext {
 // Each command returns its result; MOVE and SORT return non-zero when they changed the base.
 using CommandFunction = int (*)(const CommandContext&);
 
+int runCheck(const CommandContext&);
 int runImport(const CommandContext&);
 int runIndex(const CommandContext&);
 int runKill(const CommandContext&);

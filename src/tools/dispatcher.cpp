@@ -47,18 +47,21 @@ int runOrvtools(const std::vector<std::string>& argv, const CommandSet& commands
     commands.index(chained);
     commands.link(chained);
   }
-  return saveConfig();
+  int saved = saveConfig();
+  // CHECK's result is its status: 1 when it found something.
+  return command == commands.check ? result : saved;
 }
 }  // namespace
 
 const CommandSet& builtInCommands() {
-  static const CommandSet commands{runImport, runIndex, runKill,    runLink, runMove, runNolink, runNotify,
-                                   runPack,   runPost,  runRecover, runSend, runSort, runStat};
+  static const CommandSet commands{runImport, runIndex, runKill, runLink, runMove, runNolink, runNotify,
+                                   runPack,   runPost,  runRecover, runSend, runSort, runStat, runCheck};
   return commands;
 }
 
 CommandFunction selectCommand(const std::string& first, const CommandSet& commands) {
   switch (letterAt(first, 0)) {
+    case 'C': return commands.check;
     case 'I':
       if (letterAt(first, 1) == 'M') return commands.importMail;
       if (letterAt(first, 1) == 'N') return commands.index;
@@ -88,6 +91,7 @@ void printHelp() {
   consoleOut(
       "\nThe program recognizes the following commands: \n"
       "   ?               This help\n"
+      "   CHECK           Check configuration, message base and outbound\n"
       "   IMPORT          Import net mail to net mail board\n"
       "   INDEX           Rebuild index files\n"
       "   KILL            Kill messages per area/board\n"

@@ -6,9 +6,9 @@
 
 namespace orv {
 
-// The thirteen commands; tests hand the dispatcher a set of their own.
+// The commands; tests hand the dispatcher a set of their own.
 struct CommandSet {
-  CommandFunction importMail, index, kill, link, move, nolink, notify, pack, post, recover, send, sort, stat;
+  CommandFunction importMail, index, kill, link, move, nolink, notify, pack, post, recover, send, sort, stat, check;
 };
 const CommandSet& builtInCommands();
 

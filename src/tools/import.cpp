@@ -2,7 +2,6 @@
 // the net mail board of the address it was sent to. A *.MSG file is removed only once its
 // message is durably in the base; mail for the sysop and the robots stays where it is.
 #include <algorithm>
-#include <cerrno>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,7 +13,7 @@
 #include "foundation/errors.h"
 #include "foundation/format.h"
 #include "foundation/log.h"
-#include "foundation/spool_files.h"
+#include "foundation/netmail_claim.h"
 #include "foundation/startup.h"
 #include "foundation/text.h"
 #include "msgbase/message_base.h"
@@ -112,18 +111,14 @@ struct Candidate {
   KludgeAddresses zones;
 };
 
-std::optional<Candidate> readCandidate(const FoundFile& entry) {
-  File file = openSpoolFileOrLog(entry.path, File::Mode::Read);
-  if (!file.isOpen()) {
-    // Refused (a link...), or taken away by another program meanwhile.
-    if (file.refusal() != File::Refusal::none || file.errorNumber() == ENOENT) return std::nullopt;
-    fatalError(ErrorCode::openFailed, entry.name);
-  }
-  std::optional<std::vector<std::uint8_t>> bytes = readWholeFile(file);
-  if (!bytes) fatalError(ErrorCode::readFailed, entry.name);
+// The file is claimed (netmail_claim.h) and stays so while the candidate is in hand.
+std::optional<Candidate> readCandidate(const FoundFile& entry, NetmailClaim& claim) {
+  claim = claimNetmail(entry.path, entry.name, File::Mode::Read);
+  if (claim.outcome == ClaimOutcome::cannotOpen) fatalError(ErrorCode::openFailed, entry.name);
+  if (claim.outcome != ClaimOutcome::claimed) return std::nullopt;
   // A file shorter than a header, or with fewer than five bytes of text, is left alone.
-  if (bytes->size() < StoredMessageHeader::size + 5) return std::nullopt;
-  std::optional<IncomingNetmail> message = parseIncomingNetmail(*bytes);
+  if (claim.bytes.size() < StoredMessageHeader::size + 5) return std::nullopt;
+  std::optional<IncomingNetmail> message = parseIncomingNetmail(claim.bytes);
   if (!message) return std::nullopt;
   const StoredMessageHeader& stored = message->header;
   if (isLeftForOthers(stored.attribute)) return std::nullopt;
@@ -166,12 +161,15 @@ int runImport(const CommandContext& context) {
       closeLog();
       return static_cast<int>(count);
     }
-    std::optional<Candidate> candidate = readCandidate(entry);
+    NetmailClaim claim;
+    std::optional<Candidate> candidate = readCandidate(entry, claim);
     if (!candidate) continue;
     appendMessage(base, candidate->message.text, headerFields(candidate->message, candidate->zones, candidate->board));
     // The message must survive a crash before its file goes.
     syncMessageBase(base);
-    removeFile(entry.path);
+    // Deleted while still claimed: a run that waits for the claim finds the name gone.
+    if (!removeFile(entry.path))
+      logMessage(logError, "%s is imported but cannot be deleted", entry.name.c_str());
     ++count;
     if (showProgress) consoleOut(strprintf("[%3u]\b\b\b\b\b", count));
   }

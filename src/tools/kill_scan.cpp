@@ -50,7 +50,7 @@ class KillDecider {
       header.msgAttr |= messageAttr::deleted;
       --live_[header.board];
       ++killed_;
-      consoleOut(strprintf("[%5u]\b\b\b\b\b\b\b", killed_));
+      if (showProgress_) consoleProgress(progressCounter(killed_));
     } else {
       ++survivors_[header.board];
     }
@@ -75,6 +75,7 @@ class KillDecider {
   BoardCounts live_{};
   BoardCounts survivors_{};
   unsigned killed_ = 0;
+  bool showProgress_ = consoleShowsProgress();
 };
 
 void closeOrFail(File& file, const char* name) {
@@ -85,10 +86,10 @@ KillTotals killByCopy(const KillSelection& selection, BaseLock& lock) {
   KillDecider decider(selection);
   MessageBase base = openMessageBase();
   BaseSwap swap(lock, "KILL");
-  File headersOut = swap.createWorkFile(headerFileName);
-  File indexOut = swap.createWorkFile(indexFileName);
-  File toIndexOut = swap.createWorkFile(toIndexFileName);
-  File infoOut = swap.createWorkFile(infoFileName);
+  File headersOut = swap.createWorkFile(headerFileName, base.headers.size().value_or(0));
+  File indexOut = swap.createWorkFile(indexFileName, base.index.size().value_or(0));
+  File toIndexOut = swap.createWorkFile(toIndexFileName, base.toIndex.size().value_or(0));
+  File infoOut = swap.createWorkFile(infoFileName, MessageBaseInfo::size);
 
   KillTotals totals;
   {

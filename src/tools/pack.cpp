@@ -1,8 +1,10 @@
 // PACK: removes the deleted messages for good, numbers the rest 1, 2, 3 ... and carries the
-// users' pointers over. In copy mode the new base is built beside the old one and swapped in
-// only when it is complete, together with index files that match it (see msgbase/base_swap.h),
-// so an interruption loses nothing; when the disk has no room for that, the header and text
-// files are rewritten in place.
+// users' pointers over. In copy mode the new base is built beside the old one and written into
+// it through the journal only when it is complete, together with index files that match it
+// (see msgbase/base_swap.h), so an interruption loses nothing; when the disk has no room for
+// that, the header and text files are rewritten in place. Either way the room every later
+// step needs is set aside before the first change, so a full disk stops PACK before it
+// changes anything.
 #include <optional>
 
 #include "foundation/bytes.h"
@@ -52,34 +54,51 @@ PackOptions parsePackSwitches(const std::vector<std::string>& arguments) {
   return options;
 }
 
-constexpr const char* headerBackupFileName = "MSGHDR.BAK";
-constexpr const char* textBackupFileName = "MSGTXT.BAK";
+const char* const userFiles[] = {usersFileName, lastReadFileName};
 
-// In copy mode the new users' files are work files of the swap; in overwrite mode the old
-// ones are rewritten in place.
-void updateUserPointers(BaseSwap* swap, const RenumberingMap& map) {
-  for (const char* name : {usersFileName, lastReadFileName}) {
+// The users' pointers, read as the board software has them now, just before the commit, and
+// written by it into their pointer fields only.
+void updateUserPointers(BaseSwap& swap, const RenumberingMap& map) {
+  for (const char* name : userFiles) {
     std::string live = messageBaseFile(name);
     if (!isRegularFile(live)) continue;
     consoleOut(strprintf("  Updating %s ...\n", name));
     logMessage(logOnly, "Updating %s ...", name);
-    std::string target = live;
-    if (swap) {
-      swap->createWorkFile(name);
-      target = swap->workPath(name);
-    }
-    if (name == usersFileName) remapUsers(live, target, map);
-    else remapLastRead(live, target, map);
+    swap.createWorkFile(name);
+    if (name == usersFileName) remapUsers(live, swap.workPath(name), map);
+    else remapLastRead(live, swap.workPath(name), map);
   }
 }
 
-// Message numbers are 16 bits: a base with more live messages than that cannot be numbered
-// from 1, and is refused before anything changes.
+// The room of every work file the pack writes, and of the journal's marker, taken before the
+// first change: in overwrite mode the headers and text are changed long before the index
+// files are written.
+void reserveWorkFiles(BaseSwap& swap, const TextPlan& plan, bool overwrite) {
+  std::uint64_t live = plan.liveMessages;
+  if (!overwrite) {
+    std::uint64_t blocks = 0;
+    for (std::uint16_t kept : plan.keptBlocks) blocks += kept;
+    swap.createWorkFile(headerFileName, live * MessageHeader::size);
+    swap.createWorkFile(textFileName, blocks * TextBlock::size);
+  }
+  swap.createWorkFile(indexFileName, live * MessageIndexEntry::size);
+  swap.createWorkFile(toIndexFileName, live * ToIndexEntry::size);
+  swap.createWorkFile(infoFileName, MessageBaseInfo::size);
+  for (const char* name : userFiles) {
+    std::string path = messageBaseFile(name);
+    if (isRegularFile(path)) swap.createWorkFile(name, fileSize(path).value_or(0));
+  }
+  swap.reserveMarker();
+}
+
+// Message numbers are 16 bits and 65535 is no number: a base with more live messages than
+// that cannot be numbered from 1, and is refused before anything changes.
 void refuseTooManyMessages(const TextPlan& plan) {
-  if (plan.liveMessages <= 0xFFFF) return;
+  if (plan.liveMessages <= lastUsableMsgNumber) return;
   fatalError("Too many messages to pack ->",
-             strprintf("%u messages, at most 65535 can be numbered: remove %u or more with KILL first",
-                       static_cast<unsigned>(plan.liveMessages), static_cast<unsigned>(plan.liveMessages - 0xFFFF)),
+             strprintf("%u messages, at most %u can be numbered: remove %u or more with KILL first",
+                       static_cast<unsigned>(plan.liveMessages), static_cast<unsigned>(lastUsableMsgNumber),
+                       static_cast<unsigned>(plan.liveMessages - lastUsableMsgNumber)),
              static_cast<int>(ErrorCode::unknown));
 }
 
@@ -99,14 +118,8 @@ void packBase(const PackOptions& options, bool overwrite, const BaseRecovery& re
   files.overwrite = overwrite;
   files.headerSource = messageBaseFile(headerFileName);
   files.textSource = messageBaseFile(textFileName);
-  files.headerTarget = files.headerSource;
-  files.textTarget = files.textSource;
-  if (!overwrite) {
-    swap.createWorkFile(headerFileName);
-    swap.createWorkFile(textFileName);
-    files.headerTarget = swap.workPath(headerFileName);
-    files.textTarget = swap.workPath(textFileName);
-  }
+  files.headerTarget = overwrite ? files.headerSource : swap.workPath(headerFileName);
+  files.textTarget = overwrite ? files.textSource : swap.workPath(textFileName);
   files.spillFile = messageBaseFile(overwriteSpillFileName);
 
   openLog(overwrite ? "ORVTOOLS; PACK (Overwrite)" : "ORVTOOLS; PACK");
@@ -115,6 +128,7 @@ void packBase(const PackOptions& options, bool overwrite, const BaseRecovery& re
   if (overwrite && recovery.overwriteSpillKept) fatalError(ErrorCode::writeFailed, overwriteSpillFileName);
   TextPlan plan = planText(files.headerSource, files.textSource);
   refuseTooManyMessages(plan);
+  reserveWorkFiles(swap, plan, overwrite);
   // Opened now, so that a pointer file that cannot be written stops PACK before any change.
   std::optional<NetmailRenumbering> netmail;
   if (options.renumberNetmail) netmail.emplace(fieldText(config().netmailPath));
@@ -132,10 +146,10 @@ void packBase(const PackOptions& options, bool overwrite, const BaseRecovery& re
   PackTotals totals = compactMessageBase(files, plan, map);
   reportTextCuts(plan);
   if (!overwrite && !options.keepBackups) consoleOut("  Deleting backup files ...\n");
-  updateUserPointers(overwrite ? nullptr : &swap, map);
   // Index files that match the new headers go in with them, so that no later failure leaves
   // an index describing the old ones.
-  buildIndexFiles(overwrite ? files.headerTarget : swap.workPath(headerFileName), swap);
+  buildIndexFiles(files.headerTarget, swap);
+  updateUserPointers(swap, map);
   for (auto [live, backup] : {std::pair{headerFileName, headerBackupFileName}, {textFileName, textBackupFileName}}) {
     if (overwrite) continue;
     if (options.keepBackups) swap.keepBackup(live, backup);

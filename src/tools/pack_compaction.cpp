@@ -60,13 +60,15 @@ class TextBlockSource {
 class TextStash {
  public:
   TextStash(std::string spillPath, std::size_t memoryLimit) : spillPath_(std::move(spillPath)), memoryLimit_(memoryLimit) {}
-  // The spill file goes only once its text is back in the base: until then it may hold the
-  // only copy, and a run cut off keeps it for the sysop.
+  // The spill file goes once its text is back in the base, or when the rewrite never began
+  // (the disk filled while it was written): in between it may hold the only copy, and a run
+  // cut off keeps it for the sysop.
   ~TextStash() {
     spillInput_.reset();
     spillOutput_.reset();
-    if (spill_.isOpen()) spill_.close();
-    if (done_) removeFile(spillPath_);
+    bool made = spill_.isOpen();
+    if (made) spill_.close();
+    if (done_ || (made && !rewriting_)) removeFile(spillPath_);
   }
 
   void finish() { done_ = spill_.isOpen(); }
@@ -88,6 +90,7 @@ class TextStash {
     if (!spill_.sync()) fatalError(ErrorCode::writeFailed, fileNameOf(spillPath_));
     if (!spill_.seek(0)) fatalError(ErrorCode::readFailed, fileNameOf(spillPath_));
     spillInput_ = std::make_unique<BufferedInput>(spill_, fileNameOf(spillPath_));
+    rewriting_ = true;
   }
 
   void take(BlockBytes& block) {
@@ -108,6 +111,7 @@ class TextStash {
   std::unique_ptr<BufferedOutput> spillOutput_;
   std::unique_ptr<BufferedInput> spillInput_;
   bool done_ = false;
+  bool rewriting_ = false;
 };
 
 // In overwrite mode, text that starts before the next free block would be overtaken by the
@@ -199,8 +203,9 @@ PackTotals compactMessageBase(const CompactionFiles& files, const TextPlan& plan
   File textSourceFile = openOrFail(files.textSource, files.overwrite ? File::Mode::ReadWrite : File::Mode::Read);
   // In overwrite mode the targets are second handles on the same files, each with its own
   // position: writing always stays at or behind reading.
-  File headerTargetFile = openOrFail(files.headerTarget, files.overwrite ? File::Mode::ReadWrite : File::Mode::Rewrite);
-  File textTargetFile = openOrFail(files.textTarget, files.overwrite ? File::Mode::ReadWrite : File::Mode::Rewrite);
+  // (A work file is new and empty, with its room reserved: it is not truncated again.)
+  File headerTargetFile = openOrFail(files.headerTarget, File::Mode::ReadWrite);
+  File textTargetFile = openOrFail(files.textTarget, File::Mode::ReadWrite);
 
   TextBlockSource text(textSourceFile, textSourceFile.size().value_or(0));
   TextStash stash(files.spillFile, files.stashMemoryLimit);
@@ -278,14 +283,12 @@ PackTotals compactMessageBase(const CompactionFiles& files, const TextPlan& plan
 
 namespace {
 
-// Copies source to target record by record, letting `change` rewrite each whole record; a
-// short tail is copied as it stands. Source and target may name the same file: the copy
-// then writes each chunk back over itself.
+// Copies source to the empty work file target record by record, letting `change` rewrite
+// each whole record; a short tail is copied as it stands.
 template <class Record, class Change>
 void rewriteRecords(const std::string& source, const std::string& target, Change change) {
-  bool inPlace = source == target;
-  File input = openOrFail(source, inPlace ? File::Mode::ReadWrite : File::Mode::Read);
-  File output = openOrFail(target, inPlace ? File::Mode::ReadWrite : File::Mode::Rewrite);
+  File input = openOrFail(source, File::Mode::Read);
+  File output = openOrFail(target, File::Mode::ReadWrite);
   std::vector<std::uint8_t> chunk(Record::size * 256);
   for (;;) {
     long got = input.read(chunk.data(), chunk.size());

@@ -73,9 +73,9 @@ struct CompactionFiles {
 // must come from the same headers.
 PackTotals compactMessageBase(const CompactionFiles& files, const TextPlan& plan, RenumberingMap& map);
 
-// Rewrites highMsgRead of every whole user record (0 stays 0) from source into target, which
-// may be the same file; a short tail is copied unchanged. A separate target is a work file of
-// the swap, which syncs it when it commits.
+// Rewrites highMsgRead of every whole user record (0 stays 0) from source into target, an
+// empty work file of the journal, which syncs it when it commits; a short tail is copied
+// unchanged.
 void remapUsers(const std::string& source, const std::string& target, const RenumberingMap& map);
 // The same for the 200 pointers of every whole last-read record.
 void remapLastRead(const std::string& source, const std::string& target, const RenumberingMap& map);

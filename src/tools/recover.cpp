@@ -76,7 +76,7 @@ Answer ask(const MessageHeader& header, AreaTable& areas) {
   return Answer::no;
 }
 
-enum class Recovery { done, notDeleted, baseReplaced, numbersUsedUp };
+enum class Recovery { done, notDeleted, numbersUsedUp };
 
 void readAt(File& file, std::uint64_t offset, std::span<std::uint8_t> bytes, const char* name) {
   if (!file.seek(offset) || !file.readExact(bytes)) fatalError(ErrorCode::readFailed, name);
@@ -90,13 +90,11 @@ void writeAt(File& file, std::uint64_t offset, std::span<const std::uint8_t> byt
 // from the counters as they are now, and every record of the message written before the lock
 // goes.
 Recovery recoverMessage(MessageBase& base, std::uint64_t record) {
-  LockOutcome outcome = lockLiveInfoFile(base.info);
-  if (outcome == LockOutcome::failed) fatalError(ErrorCode::lockFailed, infoFileName);
+  lockMessageBaseOrFail(base);
   struct Unlock {
     MessageBase& base;
     ~Unlock() { unlockMessageBase(base); }
   } unlock{base};
-  if (outcome == LockOutcome::lockedAfterSwap) return Recovery::baseReplaced;
 
   MessageHeader::Bytes headerBytes;
   readAt(base.headers, record * MessageHeader::size, headerBytes, headerFileName);
@@ -107,8 +105,7 @@ Recovery recoverMessage(MessageBase& base, std::uint64_t record) {
     fatalError(ErrorCode::readFailed, infoFileName);
   }
   MessageBaseInfo info = MessageBaseInfo::decode(infoBytes);
-  // Number 0 means none, so the numbers end at 65535 until PACK renumbers the base.
-  if (info.highMsg == 0xFFFF) return Recovery::numbersUsedUp;
+  if (info.highMsg >= lastUsableMsgNumber) return Recovery::numbersUsedUp;
 
   info.highMsg = static_cast<std::uint16_t>(info.highMsg + 1);
   if (header.board >= 1 && header.board <= maxBoards) {
@@ -173,12 +170,8 @@ int runRecover(const CommandContext& context) {
       if (answer == Answer::no) continue;
     }
     Recovery result = recoverMessage(base, record);
-    if (result == Recovery::baseReplaced) {
-      logMessage(logNormal, "The message base was rewritten by another program meanwhile; run RECOVER again");
-      break;
-    }
     if (result == Recovery::numbersUsedUp) {
-      logMessage(logNormal, "No message number is left above 65535; run PACK first");
+      logMessage(logNormal, "Message numbers are used up: run PACK");
       break;
     }
     if (result == Recovery::notDeleted) continue;  // undeleted by someone else meanwhile
@@ -187,6 +180,8 @@ int runRecover(const CommandContext& context) {
   }
   if (options.automatic) consoleOut("\n\n");
   logMessage(logNormal, "%u messages recovered", recovered);
+  // New numbers at old places: readers that walk a board in ascending order stop early.
+  if (recovered != 0) logMessage(logNormal, "Recovered messages have new numbers at their old places: run SORT now");
   closeLog();
   return 0;
 }

@@ -103,7 +103,7 @@ HeaderScan scanHeaders(File& headers, bool quick, std::uint32_t firstNumber) {
   return scan;
 }
 
-// The users' pointers go to work files of the swap, to be put in place with the headers.
+// The users' pointers go to work files of the journal, whose commit writes their pointer fields.
 void updateUserPointers(const RenumberingMap& map, BaseSwap& swap) {
   for (const char* name : {usersFileName, lastReadFileName}) {
     std::string live = messageBaseFile(name);
@@ -145,6 +145,13 @@ int runSort(const CommandContext& context) {
     firstNumber = 1;
     scan = scanHeaders(base.headers, false, firstNumber);
   }
+  // 65535 is no message number: the numbers given must end at 65534.
+  if (!scan.entries.empty() && firstNumber + scan.entries.size() - 1 > lastUsableMsgNumber) {
+    fatalError("Too many messages to sort ->",
+               strprintf("%zu messages from number %u, the highest number is %u: run PACK first", scan.entries.size(),
+                         static_cast<unsigned>(firstNumber), static_cast<unsigned>(lastUsableMsgNumber)),
+               static_cast<int>(ErrorCode::unknown));
+  }
   if (quick && scan.entries.size() <= 1) {
     consoleOut("\n\n");
     logMessage(logNormal, "Nothing to sort.");
@@ -162,14 +169,15 @@ int runSort(const CommandContext& context) {
   logMessage(logOnly, "Updating message headers ...");
   BaseSwap swap(lock, "SORT");
   {
-    File target = swap.createWorkFile(headerFileName);
+    File target = swap.createWorkFile(headerFileName, base.headers.size().value_or(0));
     writeSortedHeaders(base.headers, layout, target);
     if (!target.close()) fatalError(ErrorCode::writeFailed, fileNameOf(target.path()));
   }
-  if (!quick) updateUserPointers(sortedNumbers(scan.entries, layout.positions), swap);
   // Index files that match the new headers, and no lists of new mail that name records of
-  // the old ones, go in with them.
+  // the old ones, go in with them; the users' pointers are read last, as close to the commit
+  // as can be, since the board software writes them without the lock.
   buildIndexFiles(swap.workPath(headerFileName), swap);
+  if (!quick) updateUserPointers(sortedNumbers(scan.entries, layout.positions), swap);
   swap.removeWhenDone(echomailListFileName);
   swap.removeWhenDone(netmailListFileName);
   consoleOut("\n  Deleting backup files ...");

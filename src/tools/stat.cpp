@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/area_table.h"
+#include "config/config_file_lock.h"
 #include "foundation/dates.h"
 #include "foundation/errors.h"
 #include "foundation/format.h"
@@ -113,6 +114,10 @@ bool inGroupSet(const std::string& groups, char group) {
 int runStat(const CommandContext& context) {
   StatOptions options = parseStatSwitches(context.switches);
 
+  // From reading the counters to writing them back cleared, nobody else replaces the area
+  // files: an import or an editor save in between would be undone by the index written from
+  // memory, or would bring the counters back.
+  ConfigFileLock configLock = lockSharedConfig();
   AreaTable table;
   failOnAreaLoadResult(table.loadAreaTable());
 

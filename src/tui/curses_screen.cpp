@@ -11,12 +11,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/hangup_signal.h"
 #include "tui/cp437.h"
 #include "tui/keys.h"
+#include "tui/terminal_colours.h"
 
 // Last, and without its function-like macros, so that names such as clear() and move() stay ours.
 #define NCURSES_NOMACROS
@@ -27,23 +29,6 @@
 namespace orv::tui {
 
 namespace {
-
-// CGA colour numbers 0 to 7 in curses order.
-constexpr std::array<short, 8> kCgaToCurses = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
-                                               COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-
-// The sixteen colours of the VGA text modes in curses order (red before blue), on the 0 to
-// 1000 scale of init_color. The attributes were chosen for these colours: xterm's defaults,
-// for one, make bright white on light grey nearly unreadable.
-struct Rgb {
-  short red, green, blue;
-};
-constexpr std::array<Rgb, 16> kVgaPalette = {{
-    {0, 0, 0},       {667, 0, 0},     {0, 667, 0},     {667, 334, 0},
-    {0, 0, 667},     {667, 0, 667},   {0, 667, 667},   {667, 667, 667},
-    {334, 334, 334}, {1000, 334, 334}, {334, 1000, 334}, {1000, 1000, 334},
-    {334, 334, 1000}, {1000, 334, 1000}, {334, 1000, 1000}, {1000, 1000, 1000},
-}};
 
 chtype lineDrawing(uint8_t ch) {
   switch (ch) {
@@ -67,8 +52,12 @@ class CursesScreen : public Screen {
     if (colours_) {
       start_color();
       use_default_colors();
-      bright_ = COLORS >= 16;
-      if (bright_ && can_change_color()) setVgaPalette();
+      if (COLORS >= 16 && can_change_color()) {
+        depth_ = ColourDepth::Palette;
+        setVgaPalette();
+      } else {
+        depth_ = COLORS >= 256 ? ColourDepth::Cube256 : ColourDepth::Basic;
+      }
     }
     cbreak();
     noecho();
@@ -141,12 +130,16 @@ class CursesScreen : public Screen {
     return poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
   }
 
+  // The attributes were chosen for the VGA colours: xterm's defaults, for one, make bright
+  // white on light grey nearly unreadable.
   void setVgaPalette() {
-    for (short colour = 0; colour < static_cast<short>(kVgaPalette.size()); ++colour) {
-      Rgb& saved = savedPalette_[static_cast<size_t>(colour)];
+    // init_color counts from 0 to 1000; rounded up, so that 0x55 comes back as 0x55.
+    auto scale = [](int value) { return static_cast<short>((value * 1000 + 254) / 255); };
+    for (short colour = 0; colour < static_cast<short>(savedPalette_.size()); ++colour) {
+      CursesRgb& saved = savedPalette_[static_cast<size_t>(colour)];
       color_content(colour, &saved.red, &saved.green, &saved.blue);
-      const Rgb& vga = kVgaPalette[static_cast<size_t>(colour)];
-      init_color(colour, vga.red, vga.green, vga.blue);
+      Rgb vga = vgaColourForCurses(colour);
+      init_color(colour, scale(vga.red), scale(vga.green), scale(vga.blue));
     }
     paletteChanged_ = true;
   }
@@ -158,7 +151,7 @@ class CursesScreen : public Screen {
     char* reset = tigetstr(const_cast<char*>("oc"));
     if (reset != nullptr && reset != reinterpret_cast<char*>(-1)) return;
     for (short colour = 0; colour < static_cast<short>(savedPalette_.size()); ++colour) {
-      const Rgb& saved = savedPalette_[static_cast<size_t>(colour)];
+      const CursesRgb& saved = savedPalette_[static_cast<size_t>(colour)];
       init_color(colour, saved.red, saved.green, saved.blue);
     }
   }
@@ -201,38 +194,36 @@ class CursesScreen : public Screen {
   }
 
   chtype attributes(uint8_t attr) {
-    int fg = attr & 0x07, bg = (attr >> 4) & 0x07;
-    bool brightFg = (attr & 0x08) != 0, brightBg = (attr & 0x80) != 0;
     if (!colours_) {
+      int fg = attr & 0x07, bg = (attr >> 4) & 0x07;
       chtype result = bg != 0 && fg == 0 ? A_REVERSE : A_NORMAL;
-      if (brightFg) result |= A_BOLD;
+      if ((attr & 0x08) != 0) result |= A_BOLD;
       return result;
     }
-    short fgColour = kCgaToCurses[static_cast<size_t>(fg)];
-    short bgColour = kCgaToCurses[static_cast<size_t>(bg)];
-    chtype extra = A_NORMAL;
-    if (brightFg) {
-      if (bright_) fgColour = static_cast<short>(fgColour + 8); else extra |= A_BOLD;
-    }
-    if (brightBg && bright_) bgColour = static_cast<short>(bgColour + 8);
-    return COLOR_PAIR(pairFor(fgColour, bgColour)) | extra;
+    TerminalColour colour = terminalColour(attr, depth_, COLORS);
+    chtype extra = colour.bold ? A_BOLD : A_NORMAL;
+    if (colour.blink) extra |= A_BLINK;
+    return COLOR_PAIR(pairFor(colour.foreground, colour.background)) | extra;
   }
 
   short pairFor(short fg, short bg) {
-    int key = fg * 16 + bg;
-    if (pairs_[static_cast<size_t>(key)] != 0) return pairs_[static_cast<size_t>(key)];
+    int key = fg * 256 + bg;
+    if (auto found = pairs_.find(key); found != pairs_.end()) return found->second;
     if (nextPair_ >= COLOR_PAIRS) return 0;
     init_pair(nextPair_, fg, bg);
-    pairs_[static_cast<size_t>(key)] = nextPair_;
+    pairs_.emplace(key, nextPair_);
     return nextPair_++;
   }
 
   SCREEN* terminal_;
   bool unicode_;
   bool colours_ = false;
-  bool bright_ = false;
-  std::array<short, 256> pairs_{};
-  std::array<Rgb, 16> savedPalette_{};
+  ColourDepth depth_ = ColourDepth::Basic;
+  std::unordered_map<int, short> pairs_;
+  struct CursesRgb {
+    short red, green, blue;
+  };
+  std::array<CursesRgb, 16> savedPalette_{};
   bool paletteChanged_ = false;
   short nextPair_ = 1;
 };

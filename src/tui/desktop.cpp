@@ -1,6 +1,7 @@
 #include "tui/desktop.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "tui/keys.h"
 
@@ -141,6 +142,7 @@ void Desktop::fillScreen(uint8_t ch, uint8_t attr) {
 
 int Desktop::readKey(int timeoutMs) {
   screen_.flush();
+  if (pushedBack_ >= 0) return std::exchange(pushedBack_, -1);
   return screen_.readKey(timeoutMs);
 }
 

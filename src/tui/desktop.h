@@ -80,6 +80,8 @@ class Desktop {
   void fillScreen(uint8_t ch, uint8_t attr);
 
   int readKey(int timeoutMs = -1);
+  // The next readKey returns this key first (a key that ended a wait and belongs to what follows).
+  void pushBackKey(int key) { pushedBack_ = key; }
   void discardTypeAhead() { screen_.discardTypeAhead(); }
   void beep() { screen_.beep(); }
   void showCursor(bool visible) { screen_.showCursor(visible); }
@@ -99,6 +101,7 @@ class Desktop {
   std::vector<std::unique_ptr<Window>> windows_;
   KitError lastError_ = KitError::None;
   int cursorRow_ = 0, cursorCol_ = 0;
+  int pushedBack_ = -1;
 };
 
 // Closes its window when it goes out of scope.

@@ -118,7 +118,7 @@ void Form::typeCharacter(uint8_t ch) {
     }
     text_.push_back(static_cast<char>(ch));
   } else {
-    if (untouched_ && field.layout.replaceOnType &&
+    if (untouched_ &&
         maskAccepts(field.mask.positions[0], convertCase(field.layout.conversion, "", 0, ch))) {
       text_.assign(static_cast<size_t>(w), ' ');
       cursor_ = 0;
@@ -155,6 +155,7 @@ void Form::editKey(int key) {
     }
     return;
   }
+  untouched_ = false;
   switch (key) {
     case KeyLeft: cursor_ = std::max(0, cursor_ - 1); break;
     case KeyRight: cursor_ = std::min(w - 1, cursor_ + 1); break;
@@ -170,7 +171,6 @@ void Form::editKey(int key) {
       text_.erase(static_cast<size_t>(cursor_), 1);
       text_.push_back(' ');
       modified_ = true;
-      untouched_ = false;
       break;
     default: break;
   }

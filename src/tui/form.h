@@ -16,9 +16,6 @@ struct FormField {
   std::string mask;                     // one mask letter per position (see input_mask.h)
   CaseConversion conversion = CaseConversion::None;
   bool numeric = false;                 // shown right-aligned and typed in from the right
-  // A character typed as the first key in the field replaces the whole text instead of
-  // overwriting its start (addresses, where left-over digits would change the meaning).
-  bool replaceOnType = false;
   bool concealed = false;               // a secret: shown as asterisks except while edited
   // Called with the text when the field is left; false keeps the cursor in the field (the
   // callback may change the text, for example empty it).
@@ -31,6 +28,9 @@ enum class HookResult { NotHandled, Handled, EndForm };
 
 // A data-entry form in a window. Enter, Down and Tab move to the next field, Up to the
 // previous one (both wrap), Esc and F10 end the form; Ctrl-Y and Ctrl-C are ignored.
+// The first character typed in a field replaces its whole text, so that nothing of the old
+// value is left behind the new one; an editing key (Left, Right, Home, End, Backspace, Del,
+// Ins) typed first starts editing the text in place instead.
 class Form {
  public:
   Form(Desktop& desktop, Window& window, uint8_t fieldAttr, uint8_t editAttr);
@@ -77,7 +77,7 @@ class Form {
   std::string text_;        // the text being edited (text fields: padded to the width)
   int cursor_ = 0;
   bool insert_ = false;
-  bool untouched_ = true;   // no key typed since the field was entered
+  bool untouched_ = true;   // no key typed since the field was entered: typing replaces the text
   bool modified_ = false;
 };
 

@@ -95,7 +95,7 @@ TEST(AreaManager, ANameOrBoardAnotherAreaHasIsRefused) {
   bench.build.area({.name = "A.ECHO", .board = 1}).area({.name = "B.ECHO", .board = 2});
   // On B.ECHO: the name A.ECHO, then (discarded) the board 1.
   auto run = bench.run(
-      "{Timeout}e{Down}{F1}A{F10}{Snap}x{Esc}d"
+      "{Timeout}e{Down}{F1}{Home}A{F10}{Snap}x{Esc}d"
       "{F1}{Enter}{Enter}{Enter}{Enter}1{F10}{Snap}x{Esc}d{F10}{Esc}n");
   ASSERT_EQ(run.status, 0);
   EXPECT_NE(run.snap(0).text().find("Area name already defined"), std::string::npos);

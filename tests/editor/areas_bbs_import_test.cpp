@@ -34,19 +34,28 @@ ManagerRun importList(ManagerBench& bench, const std::string& list, const std::s
 std::vector<std::string> closingBox(const ManagerRun& run) {
   const auto& image = run.screen->snapshots().back();
   std::vector<std::string> lines;
-  for (int row = 9; row <= 15; ++row) lines.push_back(trimmed(readable(image.line(row)).substr(13, 54)));
+  for (int row = 7; row <= 17; ++row) lines.push_back(trimmed(readable(image.line(row)).substr(12, 56)));
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
   return lines;
 }
 
-std::vector<std::string> counts(unsigned imported, unsigned withoutBoard, unsigned answered, unsigned unreadable,
-                                unsigned leftOut) {
-  return {"AREAS.BBS imported",
-          "",
-          std::to_string(imported) + " areas imported",
-          std::to_string(withoutBoard) + " of them without a board number (passthrough)",
-          std::to_string(answered) + " lines skipped as answered",
-          std::to_string(unreadable) + " lines skipped that are not areas",
-          std::to_string(leftOut) + " addresses left out"};
+struct Counts {
+  unsigned imported = 0, withoutBoard = 0, updated = 0, answered = 0, unreadable = 0, tooLong = 0, leftOut = 0;
+  bool backups = false;  // the closing box tells of ORVEX.AR.BAK and ORVEX.AX.BAK
+};
+
+std::vector<std::string> counts(const Counts& c) {
+  std::vector<std::string> lines = {"AREAS.BBS imported",
+                                    "",
+                                    std::to_string(c.imported) + " areas imported",
+                                    std::to_string(c.withoutBoard) + " of them without a board number (passthrough)",
+                                    std::to_string(c.updated) + " areas there updated",
+                                    std::to_string(c.answered) + " lines skipped as answered",
+                                    std::to_string(c.unreadable) + " lines skipped that are not areas",
+                                    std::to_string(c.tooLong) + " names too long (over 40 characters)",
+                                    std::to_string(c.leftOut) + " addresses left out"};
+  if (c.backups) lines.insert(lines.end(), {"", "The old files are kept as ORVEX.AR.BAK, ORVEX.AX.BAK"});
+  return lines;
 }
 
 TEST(AreasBbsImport, AreasComeInWithTheShortAddressFormsBesideTheAreasThere) {
@@ -62,7 +71,7 @@ TEST(AreasBbsImport, AreasComeInWithTheShortAddressFormsBesideTheAreasThere) {
                         "p     local.pass\r\n",
                         "");
   ASSERT_EQ(run.status, 0);
-  EXPECT_EQ(closingBox(run), counts(3, 0, 0, 0, 0));
+  EXPECT_EQ(closingBox(run), counts({.imported = 3, .backups = true}));
   const ConfigRecord& config = bench.build.config();
   expectAreaFiles(bench, {bench.build.areaRecords()[0],
                           imported(config, "FIDO.NEWS", 12, {"2:250/1", "2:250/2", "2:250/3", "2:251/5"}),
@@ -83,27 +92,31 @@ TEST(AreasBbsImport, ABoardOrNameInUseIsSettledByTheAnswer) {
     const char* answers;
     std::vector<std::string> names;  // the areas afterwards, in file order
     std::vector<std::uint8_t> boards;
-    unsigned importedCount, answered;
+    unsigned importedCount, updated, answered;
   } cases[] = {
-      {"12 NEW.ECHO 2:250/1", "s", {"FIDO.NEWS", "LOCAL.CHAT"}, {12, 7}, 0, 1},
-      {"12 NEW.ECHO 2:250/1", "{Enter}", {"FIDO.NEWS", "LOCAL.CHAT"}, {12, 7}, 0, 1},
-      {"12 NEW.ECHO 2:250/1", "n{Esc}", {"FIDO.NEWS", "LOCAL.CHAT"}, {12, 7}, 0, 1},
-      {"12 NEW.ECHO 2:250/1", "n20{Enter}", {"FIDO.NEWS", "LOCAL.CHAT", "NEW.ECHO"}, {12, 7, 20}, 1, 0},
-      {"12 NEW.ECHO 2:250/1", "n300{Enter}x7{Enter}n21{Enter}", {"FIDO.NEWS", "LOCAL.CHAT", "NEW.ECHO"}, {12, 7, 21}, 1, 0},
-      {"12 NEW.ECHO 2:250/1", "y", {"LOCAL.CHAT", "NEW.ECHO"}, {7, 12}, 1, 0},
-      {"3 fido.news 2:250/1", "S", {"FIDO.NEWS", "LOCAL.CHAT"}, {12, 7}, 0, 1},
-      {"3 fido.news 2:250/1", "y", {"FIDO.NEWS", "LOCAL.CHAT"}, {3, 7}, 1, 0},
-      {"3 fido.news 2:250/1", "nfido.other{Enter}", {"FIDO.NEWS", "FIDO.OTHER", "LOCAL.CHAT"}, {12, 3, 7}, 1, 0},
-      {"3 fido.news 2:250/1", "nlocal.chat{Enter}n{Esc}", {"FIDO.NEWS", "LOCAL.CHAT"}, {12, 7}, 0, 1},
+      {"12 NEW.ECHO 2:250/1", "s", {"FIDO.NEWS", "LOCAL.CHAT"}, {12, 7}, 0, 0, 1},
+      {"12 NEW.ECHO 2:250/1", "{Enter}", {"FIDO.NEWS", "LOCAL.CHAT"}, {12, 7}, 0, 0, 1},
+      {"12 NEW.ECHO 2:250/1", "n{Esc}", {"FIDO.NEWS", "LOCAL.CHAT"}, {12, 7}, 0, 0, 1},
+      {"12 NEW.ECHO 2:250/1", "n20{Enter}", {"FIDO.NEWS", "LOCAL.CHAT", "NEW.ECHO"}, {12, 7, 20}, 1, 0, 0},
+      {"12 NEW.ECHO 2:250/1", "n300{Enter}x7{Enter}n21{Enter}", {"FIDO.NEWS", "LOCAL.CHAT", "NEW.ECHO"}, {12, 7, 21}, 1, 0, 0},
+      {"12 NEW.ECHO 2:250/1", "y", {"LOCAL.CHAT", "NEW.ECHO"}, {7, 12}, 1, 0, 0},
+      {"3 fido.news 2:250/1", "S", {"FIDO.NEWS", "LOCAL.CHAT"}, {12, 7}, 0, 0, 1},
+      {"3 fido.news 2:250/1", "y", {"FIDO.NEWS", "LOCAL.CHAT"}, {3, 7}, 0, 1, 0},
+      {"3 fido.news 2:250/1", "nfido.other{Enter}", {"FIDO.NEWS", "FIDO.OTHER", "LOCAL.CHAT"}, {12, 3, 7}, 1, 0, 0},
+      {"3 fido.news 2:250/1", "nlocal.chat{Enter}n{Esc}", {"FIDO.NEWS", "LOCAL.CHAT"}, {12, 7}, 0, 0, 1},
       // Overwriting the area with the board does not leave two areas of one name.
-      {"12 LOCAL.CHAT 2:250/1", "yy", {"LOCAL.CHAT"}, {12}, 1, 0},
+      {"12 LOCAL.CHAT 2:250/1", "yy", {"LOCAL.CHAT"}, {12}, 0, 1, 0},
+      // The area of the line's own name holding the board is asked about its name only.
+      {"12 FIDO.NEWS 2:250/9", "y", {"FIDO.NEWS", "LOCAL.CHAT"}, {12, 7}, 0, 1, 0},
   };
   for (const auto& c : cases) {
     ManagerBench bench;
     bench.build.area({.name = "FIDO.NEWS", .board = 12, .messages = 5}).area({.name = "LOCAL.CHAT", .board = 7});
     auto run = importList(bench, std::string("2:240/1 ! Joe Sysop\n") + c.line + "\n", c.answers);
     ASSERT_EQ(run.status, 0) << c.line << " " << c.answers;
-    EXPECT_EQ(closingBox(run), counts(c.importedCount, 0, c.answered, 0, 0)) << c.line << " " << c.answers;
+    EXPECT_EQ(closingBox(run), counts({.imported = c.importedCount, .updated = c.updated, .answered = c.answered,
+                                       .backups = c.importedCount + c.updated > 0}))
+        << c.line << " " << c.answers;
     std::vector<AreaRecord> records = bench.build.readAreaRecords();
     std::vector<std::string> names;
     std::vector<std::uint8_t> boards;
@@ -135,8 +148,9 @@ TEST(AreasBbsImport, TheQuestionNamesTheAreaAndItsBoard) {
   expectAreaFiles(bench, bench.build.areaRecords());
 }
 
-// Any text file may be given: long lines, long names, too many or broken addresses and lines
-// that are no areas never spoil a record, and the closing box counts what was left out.
+// Any text file may be given: long lines, too many or broken addresses and lines that are no
+// areas never spoil a record; a name too long for a record is not cut (that would name another
+// area) but left out; the closing box counts what was left out.
 TEST(AreasBbsImport, LinesOfAnyShapeAreReadWithinTheRecordsAndCounted) {
   std::string many;
   for (int node = 1; node <= 61; ++node) many += std::to_string(node) + " ";
@@ -155,12 +169,11 @@ TEST(AreasBbsImport, LinesOfAnyShapeAreReadWithinTheRecordsAndCounted) {
                         "9 AFTER.EOF\n",
                         "");
   ASSERT_EQ(run.status, 0);
-  EXPECT_EQ(closingBox(run), counts(4, 1, 0, 3, 4));
+  EXPECT_EQ(closingBox(run), counts({.imported = 3, .withoutBoard = 1, .unreadable = 3, .tooLong = 1, .leftOut = 4}));
   const ConfigRecord& config = bench.build.config();
   std::vector<std::string> sixty;
   for (int node = 1; node <= 60; ++node) sixty.push_back("2:250/" + std::to_string(node));
   expectAreaFiles(bench, {imported(config, "FIDO.PATH", 0, {"2:250/20"}), imported(config, "LONG.LINE", 5, sixty),
-                          imported(config, std::string(40, 'N'), 6, {"2:250/1"}),
                           imported(config, "TAB.ECHO", 7, {"2:250/7"})});
 }
 
@@ -289,11 +302,76 @@ TEST(AreasBbsImport, AListWrittenByCrashexportComesInWhole) {
   ASSERT_NE(bench.system.dir.readFile("AREAS.BBS").find("Default origin ! Joe Sysop"), std::string::npos);
   auto run = bench.run("{Timeout}ii" + bench.system.dir.file("AREAS.BBS") + "{Enter}{Snap}x{Esc}{Esc}n");
   ASSERT_EQ(run.status, 0);
-  EXPECT_EQ(closingBox(run), counts(4, 4, 0, 0, 0));
+  EXPECT_EQ(closingBox(run), counts({.imported = 4, .withoutBoard = 4}));
   const ConfigRecord& config = bench.build.config();
   expectAreaFiles(bench, {imported(config, "BAD", 0), imported(config, "FIDO.JAM", 0, {"2:250/1"}),
                           imported(config, "FIDO.NEWS", 0, {"2:250/1", "2:250/2", "2:250/2.1", "2:251/5"}),
                           imported(config, "FIDO.PASS", 0, {"2:250/1", "2:250/2"})});
+}
+
+}  // namespace
+}  // namespace orv::editor
+
+namespace orv::editor {
+namespace {
+
+// An AREAS.BBS as a tosser's export writes it (the layout of crashmail's crashexport): two
+// comment lines and an empty one, "Default origin ! sysop", then per area the message-area path
+// (or "#" and the tag for a passthrough area), the tag and the links. The areas there answered
+// Y, N and S; a tag too long for a record; and the files compared whole, backups included.
+TEST(AreasBbsImport, ATossersListUpdatesTheAreasThereAndKeepsTheOldFiles) {
+  ManagerBench bench;
+  bench.build.area({.name = "FIDO.NEWS", .board = 12, .group = 'B', .messages = 4, .exports = {"2:250/1"}})
+      .area({.name = "LINUX.GENERAL", .board = 10, .group = 'A', .flags = areaFlag::active | areaFlag::secure,
+             .messages = 9, .dupes = 2, .exports = {"2:250/9"}, .comment = "Linux talk", .originLine = "Tux BBS",
+             .keepDays = 30, .keepMessages = 500})
+      .area({.name = "LOCAL.CHAT", .board = 7, .exports = {"2:250/7"}});
+  bench.build.write();
+  const std::vector<std::uint8_t> areasBefore = bench.bytes("ORVEX.AR"), indexBefore = bench.bytes("ORVEX.AX");
+  const std::string longTag = "A.VERY.LONG.ECHO.TAG.THAT.GOES.ON.AND.ON.BEYOND.FORTY.CHARS.X";
+  ASSERT_EQ(longTag.size(), 61u);
+  std::string list =
+      "; Generated by CrashExport 1.7\n"
+      "; Sun Dec 13 06:12:34 2026\n"
+      "\n"
+      "Default origin ! Joe Sysop\n"
+      "/var/spool/ftn/bad BAD \n"
+      "/var/spool/ftn/msg/fido.news FIDO.NEWS 2:250/3\n"
+      "/var/spool/ftn/msg/linux.general LINUX.GENERAL 2:250/1 2:250/2 2:251/5 2:240/1.7\n"
+      "#LOCAL.CHAT LOCAL.CHAT 2:250/4\n"
+      "#" + longTag + " " + longTag + " 2:250/1\n" +
+      "#FIDO.PASS FIDO.PASS 2:250/1 2:251/5\n";
+  // FIDO.NEWS: N and another name; LINUX.GENERAL: Y; LOCAL.CHAT: S.
+  auto run = importList(bench, list, "nfido.news2{Enter}ys");
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(closingBox(run), counts({.imported = 3, .withoutBoard = 3, .updated = 1, .answered = 1, .tooLong = 1,
+                                     .backups = true}));
+
+  const ConfigRecord& config = bench.build.config();
+  std::vector<AreaRecord> before = bench.build.areaRecords();
+  AreaRecord linux = before[1];  // keeps board, comment, group, origin, limits, flags, counters
+  linux.exports = {};
+  std::size_t slot = 0;
+  for (const char* link : {"2:240/1.7", "2:250/1", "2:250/2", "2:251/5"}) linux.exports[slot++] = SystemBuilder::address(link);
+  expectAreaFiles(bench, {imported(config, "BAD", 0), before[0], imported(config, "FIDO.NEWS2", 0, {"2:250/3"}),
+                          imported(config, "FIDO.PASS", 0, {"2:250/1", "2:251/5"}), linux, before[2]});
+  EXPECT_EQ(bench.bytes("ORVEX.AR.BAK"), areasBefore);
+  EXPECT_EQ(bench.bytes("ORVEX.AX.BAK"), indexBefore);
+}
+
+// Only the lines answered S: nothing changes, so neither the files nor backups are written.
+TEST(AreasBbsImport, NothingImportedWritesNothing) {
+  ManagerBench bench;
+  bench.build.area({.name = "FIDO.NEWS", .board = 12, .exports = {"2:250/1"}});
+  bench.build.write();
+  const std::vector<std::uint8_t> areasBefore = bench.bytes("ORVEX.AR"), indexBefore = bench.bytes("ORVEX.AX");
+  auto run = importList(bench, "; list\n12 FIDO.NEWS 2:250/3\n", "s");
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(closingBox(run), counts({.answered = 1}));
+  EXPECT_EQ(bench.bytes("ORVEX.AR"), areasBefore);
+  EXPECT_EQ(bench.bytes("ORVEX.AX"), indexBefore);
+  EXPECT_FALSE(bench.exists("ORVEX.AR.BAK"));
+  EXPECT_FALSE(bench.exists("ORVEX.AX.BAK"));
 }
 
 }  // namespace

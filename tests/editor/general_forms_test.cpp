@@ -1,5 +1,8 @@
 // Each general form driven by keys on the virtual screen; the record afterwards is compared
 // byte for byte with the start record plus the changes the keys should make.
+#include <algorithm>
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "editor/general_forms.h"
@@ -149,22 +152,24 @@ struct DirectoryBench {
   ConfigRecord start;
 };
 
+// Paths keep the case typed; an existing directory is found whatever the case it is typed in,
+// and a missing one is created with the name as typed.
 TEST(DirectoryForm, TrailingSeparatorGoesAndMissingDirectoriesAreCreatedOrKept) {
   struct Case {
     std::string typed, answer, stored;
-    bool created;
+    const char* created;  // the name of the directory made, exactly
   } cases[] = {
-      {"/mail/", "", "/MAIL", false},
-      {"/mail///", "", "/MAIL", false},
-      {"/new", "{Enter}", "/NEW", true},
-      {"/new", "y", "/NEW", true},
-      {"/new/", "n", "/NEW", false},
-      {"/new", "{Esc}", "/NEW", false},
+      {"/mail/", "", "/mail", nullptr},
+      {"/MAIL///", "", "/MAIL", nullptr},
+      {"/msgbase", "{Enter}", "/msgbase", "msgbase"},
+      {"/MsgBase", "y", "/MsgBase", "MsgBase"},
+      {"/new/", "n", "/new", nullptr},
+      {"/new", "{Esc}", "/new", nullptr},
   };
   for (const auto& c : cases) {
     DirectoryBench setup;
-    std::string base = setup.upper(setup.dir.path());
-    FormBench bench(erase(40) + setup.dir.path() + c.typed + "{Enter}{Snap}" + c.answer + "{F10}", setup.start);
+    std::string base = setup.dir.path();
+    FormBench bench(erase(40) + base + c.typed + "{Enter}{Snap}" + c.answer + "{F10}", setup.start);
     runDirectoryForm(bench.session);
     ConfigRecord expected = setup.start;
     setText(expected.messageBasePath, base + c.stored);
@@ -173,7 +178,13 @@ TEST(DirectoryForm, TrailingSeparatorGoesAndMissingDirectoriesAreCreatedOrKept) 
     auto rows = readableScreen(bench.snap(0));
     EXPECT_EQ(rows[12].substr(20) == "|      Subdirectory does not exist.       |           |", asked) << rows[12];
     EXPECT_EQ(rows[13].substr(20) == "|            Create it? [Y/n]             |           |", asked) << rows[13];
-    EXPECT_EQ(isDirectory(setup.dir.file("NEW")), c.created) << c.typed << c.answer;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(base)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expectedNames = {"mail"};
+    if (c.created != nullptr) expectedNames.insert(expectedNames.begin(), c.created);
+    std::sort(expectedNames.begin(), expectedNames.end());
+    EXPECT_EQ(names, expectedNames) << c.typed << c.answer;
   }
 }
 
@@ -185,7 +196,7 @@ TEST(DirectoryForm, RefusedValuesAreReportedAndEditedAgain) {
       {erase(40) + "{Enter}{Snap}x/TMP{F10}", "This field cannot be empty!",
        [](ConfigRecord& r) { setText(r.messageBasePath, "/TMP"); }},
       {erase(40) + "/no/such/parent/dir{Enter}{Enter}{Snap}x" + erase(40) + "/tmp{F10}", "Unable to create directory!",
-       [](ConfigRecord& r) { setText(r.messageBasePath, "/TMP"); }},
+       [](ConfigRecord& r) { setText(r.messageBasePath, "/tmp"); }},
       {repeat("{Down}", 6) + "4{Enter}{Snap}x2{F10}", "Invalid Log Level!", [](ConfigRecord& r) { r.logFormat = 2; }},
       {repeat("{Down}", 7) + "201{Enter}{Snap}x17{Down}200{F10}", "Board Number too large!",
        [](ConfigRecord& r) { r.badBoard = 17, r.dupeBoard = 200; }},
@@ -203,13 +214,13 @@ TEST(DirectoryForm, RefusedValuesAreReportedAndEditedAgain) {
   }
 }
 
-TEST(DirectoryForm, LogNamesAreUpperCaseAndTheStatusLineIsClearedAtTheEnd) {
+TEST(DirectoryForm, LogNamesKeepTheCaseTypedAndTheStatusLineIsClearedAtTheEnd) {
   DirectoryBench setup;
-  FormBench bench(repeat("{Down}", 4) + "/var/log/orvex.log{Down}auto.log{Down}{Snap}{F10}", setup.start);
+  FormBench bench(repeat("{Down}", 4) + "/var/log/orvex.log{Down}Auto.log{Down}{Snap}{F10}", setup.start);
   runDirectoryForm(bench.session);
   ConfigRecord expected = setup.start;
-  setText(expected.logFileName, "/VAR/LOG/ORVEX.LOG");
-  setText(expected.autoAddedLog, "AUTO.LOG");
+  setText(expected.logFileName, "/var/log/orvex.log");
+  setText(expected.autoAddedLog, "Auto.log");
   EXPECT_EQ(recordDifference(bench.session.config, expected), "same");
   EXPECT_EQ(readable(bench.snap(0).line(23)), " 0 = Normal  1 = Verbose  2 = FrontDoor format  3 = Binkley Format");
   EXPECT_EQ(readable(bench.screen.image().line(23)), "");
@@ -237,11 +248,11 @@ TEST(AmbrelForm, ClearedUplinkLosesItsFieldsAndNamesLoseTheirDirectories) {
   runAmbrelForm(bench.session);
   ConfigRecord expected = withUplinks();
   expected.optionsB = static_cast<uint8_t>((expected.optionsB | options::keepAmbrelReceipt) & ~options::allowRescanRequest);
-  setText(expected.ambrelHelpFile, "HELP.TXT");
+  setText(expected.ambrelHelpFile, "help.txt");
   expected.uplinks[1] = expected.uplinks[2];
   expected.uplinks[2] = UplinkEntry{};
   expected.uplinks[2].address = {3, 1, 1, 0};
-  setText(expected.uplinks[2].areasFile, "UP.LST");
+  setText(expected.uplinks[2].areasFile, "up.lst");
   setText(expected.uplinks[2].robotName, "AREAMGR");
   setText(expected.uplinks[2].password, "PW");
   EXPECT_EQ(recordDifference(bench.session.config, expected), "same");
@@ -250,10 +261,10 @@ TEST(AmbrelForm, ClearedUplinkLosesItsFieldsAndNamesLoseTheirDirectories) {
 TEST(AmbrelForm, UplinksComeBackSortedAndTheLayoutShowsThem) {
   // The first uplink moves behind the others when its zone becomes 3; a help file typed
   // with '/' loses its directory too.
-  FormBench bench("{Down}{Down}/etc/help.txt{Down}3{Snap}{F10}", withUplinks());
+  FormBench bench("{Down}{Down}/etc/help.txt{Down}{Home}3{Snap}{F10}", withUplinks());
   runAmbrelForm(bench.session);
   ConfigRecord expected = withUplinks();
-  setText(expected.ambrelHelpFile, "HELP.TXT");
+  setText(expected.ambrelHelpFile, "help.txt");
   UplinkEntry moved = expected.uplinks[0];
   moved.address.zone = 3;
   expected.uplinks[0] = expected.uplinks[1];
@@ -298,7 +309,7 @@ TEST(OtherParametersForm, EveryFieldReachesItsBitOrNumber) {
   expected.dupeRecords = 50;
   expected.maxPacketSize = 250;
   expected.replyDays = 7;
-  setText(expected.replyTextFile, "REPLY.TXT");
+  setText(expected.replyTextFile, "reply.txt");
   setText(expected.sysopName, "John O'neil");
   EXPECT_EQ(recordDifference(bench.session.config, expected), "same");
 }

@@ -59,7 +59,7 @@ TEST(OrvconfScreens, TitleBoxThenFrameAndMainMenu) {
   EXPECT_EQ(menu.attrLine(5).substr(10, 52), attrs(0x7B, 10) + attrs(0x70, 6) + attrs(0x7B, 10));
   EXPECT_EQ(menu.attrLine(6).substr(10, 52), attrs(0x7B, 1) + attrs(0x7F, 1) + attrs(0x30, 23) + attrs(0x7B, 1));
   EXPECT_EQ(menu.attrLine(7).substr(10, 52), attrs(0x7B, 1) + attrs(0x7F, 24) + attrs(0x7B, 1));
-  EXPECT_EQ(menu.attrLine(17).substr(30, 112), attrs(0x11, 56));      // the panel, colour set
+  for (int row : {6, 14, 17, 18}) EXPECT_EQ(menu.attrLine(row).substr(62), attrs(0x07, 49)) << row;  // nothing beside the menu
   EXPECT_EQ(menu.attrLine(23), attrs(0x0F, 80));                      // status line
   EXPECT_EQ(menu.attrLine(2), attrs(0x07, 80));
 }
@@ -68,16 +68,16 @@ TEST(OrvconfScreens, MonochromeSetWithSwitchOrWithoutColours) {
   struct Case {
     std::vector<std::string> args;
     bool colours;
-    uint8_t panel;
+    uint8_t promptBorder;
   } cases[] = {
-      {{}, true, 0x11}, {{"/m"}, true, 0x22}, {{"-M"}, true, 0x22}, {{}, false, 0x22}, {{"/C"}, false, 0x11},
-      {{"/D", "/s"}, true, 0x11},
+      {{}, true, 0x13}, {{"/m"}, true, 0x07}, {{"-M"}, true, 0x07}, {{}, false, 0x07}, {{"/C"}, false, 0x13},
+      {{"/D", "/s"}, true, 0x13},
   };
   for (const auto& c : cases) {
     OrvconfBench bench;
-    auto run = bench.run("{Timeout}{Snap}{Esc}{Esc}", c.args, c.colours);
+    auto run = bench.run("{Timeout}{Esc}{Snap}{Esc}", c.args, c.colours);
     ASSERT_EQ(run.status, 0);
-    EXPECT_EQ(run.screen->snapshots().at(0).attr(17, 40), c.panel) << (c.args.empty() ? "" : c.args[0]);
+    EXPECT_EQ(run.screen->snapshots().at(0).attr(9, 24), c.promptBorder) << (c.args.empty() ? "" : c.args[0]);
   }
 }
 

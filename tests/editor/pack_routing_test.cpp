@@ -123,7 +123,7 @@ TEST(PackRouting, ReopenedRoutedNodesShowTheirPatternsAndEscKeepsWhatWasTyped) {
 
 TEST(PackRouting, ClearingTheViaRemovesTheWholeRoute) {
   // An emptied via text, or "0" typed over "2:250/1.0" leaving the zone 0, clears the route.
-  for (const std::string& keys : {"1" + erase(25) + "{Enter}{F10}", std::string("10{Enter}{F10}")}) {
+  for (const std::string& keys : {"1" + erase(25) + "{Enter}{F10}", std::string("1{Home}0{Enter}{F10}")}) {
     FormBench bench(keys, withRoutes(2));
     runPackRouting(bench.session);
     ConfigRecord expected = withRoutes(2);

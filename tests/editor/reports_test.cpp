@@ -80,7 +80,7 @@ TEST(Reports, EachReportIsWrittenWhole) {
     keys.replace(keys.find("%s"), 2, bench.system.dir.file("report.txt"));
     auto run = bench.run("{Timeout}i" + keys + "{Esc}{Esc}n");
     ASSERT_EQ(run.status, 0) << c.expected;
-    EXPECT_EQ(maskedDate(bench.system.dir.readFile("REPORT.TXT")), expectedReport(c.expected)) << c.expected;
+    EXPECT_EQ(maskedDate(bench.system.dir.readFile("report.txt")), expectedReport(c.expected)) << c.expected;
   }
 }
 

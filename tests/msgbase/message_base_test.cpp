@@ -101,33 +101,6 @@ TEST_F(MessageBaseTest, LockIsRetriedFor15SecondsWhileAnotherHolderHasIt) {
   unlockMessageBase(waiter);
 }
 
-// A swap renames a new MSGINFO.BBS into place: a lock on the old file guards nothing, so the
-// lock is taken on the live file, and a writer learns that its open files are stale.
-TEST_F(MessageBaseTest, LockFollowsAMsgInfoThatASwapReplaced) {
-  writeHudsonBase(base(), {{}});
-  MessageBase waiter = openMessageBase();
-  system.dir.writeFile("msgbase/MSGINFO.NEW", std::string(406, '\0'));
-  ASSERT_TRUE(renameReplacing(system.dir.file("msgbase/MSGINFO.NEW"), system.dir.file("msgbase/MSGINFO.BBS")));
-  File newHolder = File::open(system.dir.file("msgbase/MSGINFO.BBS"), File::Mode::ReadWrite);
-  ASSERT_TRUE(newHolder.tryLockByte(MessageBaseInfo::lockOffset));
-
-  double now = 0;
-  LockClock clock = [&] { return now += 5; };
-  EXPECT_EQ(lockLiveInfoFile(waiter.info, clock), LockOutcome::failed);
-  EXPECT_THROW(BaseLock lock(clock), ProgramExit);
-
-  newHolder.unlockByte(MessageBaseInfo::lockOffset);
-  MessageBase stale = openMessageBase();
-  system.dir.writeFile("msgbase/MSGINFO.NEW", std::string(406, '\0'));
-  ASSERT_TRUE(renameReplacing(system.dir.file("msgbase/MSGINFO.NEW"), system.dir.file("msgbase/MSGINFO.BBS")));
-  EXPECT_EQ(lockLiveInfoFile(stale.info, clock), LockOutcome::lockedAfterSwap);
-  EXPECT_TRUE(stale.info.identity()->sameInode(*fileIdentity(system.dir.file("msgbase/MSGINFO.BBS"))));
-  File probe = File::open(system.dir.file("msgbase/MSGINFO.BBS"), File::Mode::ReadWrite);
-  EXPECT_FALSE(probe.tryLockByte(MessageBaseInfo::lockOffset));  // held on the live file now
-  unlockMessageBase(stale);
-  EXPECT_EQ(lockLiveInfoFile(stale.info, clock), LockOutcome::locked);
-}
-
 TEST_F(MessageBaseTest, AppendWritesTextHeaderIndexesAndCountersAtTheEnds) {
   struct Case {
     std::string text;

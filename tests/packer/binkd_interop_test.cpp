@@ -10,6 +10,7 @@
 #include "foundation/bytes.h"
 #include "foundation/netmail_file.h"
 #include "packer/packer_fixture.h"
+#include "packer/run_lock.h"
 #include "platform/files.h"
 #include "support/peer_process.h"
 #include "support/system_builder.h"
@@ -110,10 +111,11 @@ TEST(BinkdInterop, BundlesTravelFromOneBinkdToAnotherAndAreTossedIntact) {
     ASSERT_EQ(sender.wait(30), 0) << system.dir.readFile("a/console.txt");
   }  // the receiver is stopped here
 
-  // The sender's outbound is empty but for binkd's own bookkeeping.
+  // The sender's outbound is empty but for binkd's own bookkeeping and orvout's run lock.
   for (const DirEntry& entry : findFiles(out + "/*")) {
     std::string name = entry.name;
-    EXPECT_TRUE(name.size() > 4 && name.compare(name.size() - 4, 4, ".try") == 0) << name << " left behind";
+    EXPECT_TRUE((name.size() > 4 && name.compare(name.size() - 4, 4, ".try") == 0) || name == runLockFileName)
+        << name << " left behind";
   }
 
   system.dir.writeFile("cm/crashmail.prefs",

@@ -66,6 +66,13 @@ TEST(BundleNames, SequenceCharactersAndEmptyBundlesOfOtherDays) {
        {"0000000A.SU4"}},
       {"lower case is another day", {{"0000000A.mo1", ""}, {"0000000A.mo2", "zip"}}, "0000000A.MO1",
        {"0000000A.mo2"}},
+      {"Z is the last", {{"0000000A.MOY", "zip"}}, "0000000A.MOZ", {"0000000A.MOY"}},
+      {"after Z the first name the mailer has sent", {{"0000000A.MO1", "zip"}, {"0000000A.MOZ", "zip"}},
+       "0000000A.MO2", {"0000000A.MO1", "0000000A.MOZ"}},
+      {"a truncated one is free again", {{"0000000A.MO1", ""}, {"0000000A.MOZ", "zip"}}, "0000000A.MO1",
+       {"0000000A.MOZ"}},
+      {"a name no mailer can send is never continued", {{"0000000A.MO[", "zip"}}, "0000000A.MO1",
+       {"0000000A.MO[", }},
       {"other bases and files that are no bundles stay",
        {{"0000000B.TU1", ""}, {"0000000A.FLO", ""}, {"0000000A.PKT", ""}, {"0000000A.MO12", ""}}, "0000000A.MO1",
        {"0000000A.FLO", "0000000A.MO12", "0000000A.PKT", "0000000B.TU1"}},
@@ -73,11 +80,28 @@ TEST(BundleNames, SequenceCharactersAndEmptyBundlesOfOtherDays) {
   for (const SequenceCase& c : cases) {
     TempDir dir;
     for (const auto& [name, contents] : c.files) dir.writeFile(name, contents);
-    EXPECT_EQ(newBundlePath(dir.path(), "0000000A", "MO"), dir.file(c.expected)) << c.title;
+    BundleChoice choice = chooseBundle(dir.path(), "0000000A", "MO");
+    EXPECT_EQ(choice.path, dir.file(c.expected)) << c.title;
+    EXPECT_FALSE(choice.existing) << c.title;
     std::vector<std::string> left;
     for (const DirEntry& entry : findFiles(dir.file("*"))) left.push_back(entry.name);
     EXPECT_EQ(left, c.left) << c.title;
   }
+}
+
+// When all 35 names of the day wait for the mailer, the newest of them takes the packet.
+TEST(BundleNames, AllNamesOfTheDayTakenGivesTheNewestBundle) {
+  TempDir dir;
+  const std::string sequence = "123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  for (std::size_t i = 0; i < sequence.size(); ++i) {
+    std::string name = std::string("0000000A.MO") + sequence[i];
+    dir.writeFile(name, "zip");
+    setModifiedTime(dir.file(name), 1765555200 + (sequence[i] == 'K' ? 100 : static_cast<long>(i)));
+  }
+  BundleChoice choice = chooseBundle(dir.path(), "0000000A", "MO");
+  EXPECT_EQ(choice.path, dir.file("0000000A.MOK"));
+  EXPECT_TRUE(choice.existing);
+  EXPECT_EQ(findFiles(dir.file("*")).size(), sequence.size());
 }
 
 struct FlowTextCase {

@@ -70,13 +70,16 @@ TEST(Bundling, APacketNamedLikeOneInThePendingBundleIsRenamedBeforeItGoesIn) {
   EXPECT_EQ(fileIdentity(bundle)->modifiedSeconds, 0x6A000001);  // the newest packet name in it
 
   // A later run in the same second names its packet alike; an archiver would replace the first.
-  system.dir.writeFile("outbound/6A000002.OUT", "an open packet keeps its name");
+  // The next name is taken too, by a packet that this run finishes.
   auto again = system.writePacket("6A000001.PKT", mainAddress, hub);
+  auto open = system.writePacket("6A000002.PKT", mainAddress, hub);
+  ASSERT_TRUE(renameNoReplace(system.outbound("6A000002.PKT"), system.outbound("6A000002.OUT")));
   ASSERT_EQ(system.orvout().status, 0);
   EXPECT_EQ(system.archiverCalls(), calls({{"-a", "-b", bundle, system.outbound("6A000001.PKT")},
-                                           {"-a", "-b", bundle, system.outbound("6A000003.PKT")}}));
-  EXPECT_EQ(system.outboundBytes("00000063.FR1"), concat({first, again}));
-  EXPECT_EQ(fileIdentity(bundle)->modifiedSeconds, 0x6A000003);
+                                           {"-a", "-b", bundle, system.outbound("6A000003.PKT")},
+                                           {"-a", "-b", bundle, system.outbound("6A000004.PKT")}}));
+  EXPECT_EQ(system.outboundBytes("00000063.FR1"), concat({first, again, open}));
+  EXPECT_EQ(fileIdentity(bundle)->modifiedSeconds, 0x6A000004);
 
   // A newer name goes in as it is.
   system.writePacket("6A000010.PKT", mainAddress, hub);
@@ -131,17 +134,33 @@ TEST(Bundling, LinesAreEndedByLineFeedsAlsoAfterAnotherProgramsLines) {
   }
 }
 
-TEST(Bundling, AMissingZoneDirectoryEndsTheRunAndKeepsThePacket) {
+// A mailer makes a foreign zone's directory when it first needs it; so does orvout, like the
+// outbound. One that cannot be made ends the run and keeps the packet.
+TEST(Bundling, AMissingZoneDirectoryIsMadeLikeTheOutbound) {
   BundleSystem system;
+  ASSERT_EQ(chmod(system.outboundDir().c_str(), 02750), 0);
+  ASSERT_EQ(chown(system.outboundDir().c_str(), 1234, 5678), 0);
   system.writePacket("6A000001.PKT", mainAddress, {1, 234, 5, 0});
-  RunResult run = system.orvout();
+  ASSERT_EQ(system.orvout().status, 0);
+  struct stat made {};
+  ASSERT_EQ(stat(system.dir.file("outbound.001").c_str(), &made), 0);
+  EXPECT_TRUE(S_ISDIR(made.st_mode));
+  EXPECT_EQ(made.st_mode & 07777, 02750u);
+  EXPECT_EQ(made.st_uid, 1234u);
+  EXPECT_EQ(made.st_gid, 5678u);
+  EXPECT_EQ(system.dir.readFile("outbound.001/00EA0005.FLO"), "^" + system.outbound("12E5F000.FR1") + "\n");
+
+  BundleSystem blocked;
+  blocked.dir.writeFile("outbound.001", "not a directory");
+  blocked.writePacket("6A000001.PKT", mainAddress, {1, 234, 5, 0});
+  RunResult run = blocked.orvout();
   EXPECT_EQ(run.status, 247);
-  EXPECT_NE(run.out.find("Error opening this file ->\n                    " + system.outboundDir() +
+  EXPECT_NE(run.out.find("Error opening this file ->\n                    " + blocked.outboundDir() +
                          ".001/00ea0005.bsy\n"),
             std::string::npos)
       << run.out;
-  EXPECT_EQ(system.outboundNames(), std::vector<std::string>{"6A000001.PKT"});
-  EXPECT_EQ(system.archiverCalls(), "");
+  EXPECT_EQ(blocked.outboundNames(), std::vector<std::string>{"6A000001.PKT"});
+  EXPECT_EQ(blocked.archiverCalls(), "");
 }
 
 TEST(Bundling, OldProductsKeepTheirZonesInTheOldFields) {
@@ -157,6 +176,9 @@ TEST(Bundling, OldProductsKeepTheirZonesInTheOldFields) {
 
 TEST(Bundling, ANodeWithoutCompressionGetsThePacketItselfOnce) {
   BundleSystem system;
+  // Truncate-after-sending is for bundles: a truncated packet would be found again.
+  system.config.optionsB |= options::truncateSentMail;
+  system.writeConfig();
   SystemBuilder build(system);
   build.node({.address = "2:280/1", .packer = noCompression}).write();
   auto packet = system.writePacket("6A000001.PKT", mainAddress, hub);
@@ -239,13 +261,15 @@ TEST(Bundling, ABusyNodeIsLeftAloneAndOurFlagIsRemovedAfterwards) {
             (std::vector<std::string>{"00000062.FR1", "00000063.FR1", "01180001.FLO", "01180002.FLO"}));
 }
 
-TEST(Bundling, APacketShorterThanItsHeaderIsMovedAside) {
+TEST(Bundling, APacketShorterThanItsHeaderIsMovedAsideAnEmptyOneRemoved) {
   BundleSystem system;
   system.dir.writeFile("outbound/6A000001.PKT", std::string(57, 'x'));
+  system.dir.writeFile("outbound/6A000002.PKT", "");  // sent and truncated by a mailer
   RunResult run = system.orvout();
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("   6A000001.PKT is too short for a packet, renamed 6A000001.BAD\n"), std::string::npos)
       << run.out;
+  EXPECT_EQ(run.out.find("6A000002"), std::string::npos) << run.out;
   EXPECT_EQ(system.outboundNames(), std::vector<std::string>{"6A000001.BAD"});
   EXPECT_EQ(system.archiverCalls(), "");
 }

@@ -6,6 +6,7 @@
 #include "foundation/bytes.h"
 #include "packer/packer_fixture.h"
 #include "packer/packet_format.h"
+#include "platform/fault_injection.h"
 #include "platform/files.h"
 #include "support/system_builder.h"
 
@@ -69,6 +70,7 @@ TEST(OrvoutRun, ReadOnlyMessagesAreLockedAndShortOnesLeftAlone) {
   system.writeMsg(1, NetmailFields{});
   chmod(system.msgPath(1).c_str(), 0444);  // read-only, even for root
   system.dir.writeFile("netmail/2.MSG", std::string(189, 'x'));
+  setModifiedTime(system.msgPath(2), SampleSystem::defaultNow - 61);  // not being written any more
   RunResult run = system.orvout({"2:280/1"});
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("   1.MSG is LOCKed\n"), std::string::npos) << run.out;
@@ -136,6 +138,80 @@ TEST(OrvoutRun, OwnPointIsChosenByFmptAndNotCarriedToTheNextMessage) {
   ASSERT_EQ(names.size(), 2u);
   EXPECT_EQ(decodePacket(system.outboundBytes(names[0]))->header.origin, (FidoAddress{2, 280, 100, 9}));
   EXPECT_EQ(decodePacket(system.outboundBytes(names[1]))->header.origin, (FidoAddress{2, 280, 100, 0}));
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+// A Kill/Sent message whose file cannot be deleted is marked Sent instead, so that no later run
+// packs it a second time.
+TEST(OrvoutRun, AKillSentMessageThatCannotBeRemovedIsMarkedSent) {
+  PackerSystem system;
+  NetmailFields fields;
+  fields.attribute = 0x0181;  // Private, Kill/Sent, Local
+  system.writeMsg(1, fields);
+  injectFault(InjectedFault::removeFails, 1);
+  RunResult first = system.orvout({"2:280/1"});
+  injectFault(InjectedFault::removeFails, 0);
+  ASSERT_EQ(first.status, packetsWaitStatus) << first.out;
+  auto names = system.outboundNames();
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(decodePacket(system.outboundBytes(names[0]))->messages.size(), 1u);
+  StoredMessageHeader left = decodeStoredMessageHeader(system.dir.readBytes("netmail/1.MSG"));
+  EXPECT_EQ(left.attribute, 0x0181 | attr::sent);
+
+  ASSERT_EQ(system.orvout({"2:280/1"}).status, packetsWaitStatus);
+  EXPECT_EQ(system.outboundNames(), names);
+  EXPECT_EQ(decodePacket(system.outboundBytes(names[0]))->messages.size(), 1u);
+}
+
+// Zones come from the MSGID line when there is no INTL: the message from the own address
+// 1:100/5 to 100/1 is zone 1 mail, and goes via 1:100/1.
+TEST(OrvoutRun, TheZoneOfAMessageWithoutIntlComesFromItsMsgid) {
+  PackerSystem system;
+  SystemBuilder build(system);
+  build.addresses({"2:280/100", "1:100/5"});
+  build.write();
+  NetmailFields fields;
+  fields.origNet = 100;
+  fields.origNode = 5;
+  fields.destNet = 100;
+  fields.destNode = 1;
+  fields.text = "\x01MSGID: 1:100/5 1234abcd\rHello\r";
+  system.writeMsg(1, fields);
+  RunResult run = system.orvout({"1:100/1"});
+  ASSERT_EQ(run.status, packetsWaitStatus);
+  EXPECT_NE(run.out.find("   1:100/1.0  via  1:100/1.0\n"), std::string::npos) << run.out;
+  auto names = system.outboundNames();
+  ASSERT_EQ(names.size(), 1u);
+  auto packet = decodePacket(system.outboundBytes(names[0]));
+  EXPECT_EQ(packet->header.destination, (FidoAddress{1, 100, 1, 0}));
+  EXPECT_EQ(packet->header.origin, (FidoAddress{1, 100, 5, 0}));
+}
+
+// Direct mail for a point is not handed to its boss: orvout 2:250/10 /D covers 2:250/10.3 only
+// by the point-of-via rule, which names another system.
+TEST(OrvoutRun, DirectMailForAPointIsNotRoutedViaItsBoss) {
+  PackerSystem system;
+  NetmailFields fields;
+  fields.destNet = 250;
+  fields.destNode = 10;
+  fields.text = "\x01TOPT 3\r\x01" "FLAGS DIR\rHello\r";
+  system.writeMsg(1, fields);
+  auto before = system.dir.readBytes("netmail/1.MSG");
+  ASSERT_EQ(system.orvout({"2:250/10", "/D"}).status, 0);
+  EXPECT_TRUE(system.outboundNames().empty());
+  EXPECT_EQ(system.dir.readBytes("netmail/1.MSG"), before);
+  // Not direct, the same message goes via the boss.
+  fields.text = "\x01TOPT 3\rHello\r";
+  system.writeMsg(1, fields);
+  ASSERT_EQ(system.orvout({"2:250/10"}).status, packetsWaitStatus);
+  ASSERT_EQ(system.outboundNames().size(), 1u);
+  EXPECT_EQ(decodePacket(system.outboundBytes(system.outboundNames()[0]))->header.destination,
+            (FidoAddress{2, 250, 10, 0}));
 }
 
 }  // namespace

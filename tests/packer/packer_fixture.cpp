@@ -8,6 +8,7 @@
 #include "foundation/format.h"
 #include "foundation/netmail_file.h"
 #include "packer/orvout.h"
+#include "packer/run_lock.h"
 #include "platform/console.h"
 #include "platform/files.h"
 
@@ -50,7 +51,8 @@ RunResult PackerSystem::orvout(const std::vector<std::string>& args) const {
 
 std::vector<std::string> PackerSystem::outboundNames() const {
   std::vector<std::string> names;
-  for (const DirEntry& e : findFiles(joinPath(outboundDir(), "*"))) names.push_back(e.name);
+  for (const DirEntry& e : findFiles(joinPath(outboundDir(), "*")))
+    if (e.name != runLockFileName) names.push_back(e.name);
   return names;
 }
 

@@ -33,7 +33,7 @@ class PackerSystem : public SampleSystem {
   void writeMsg(unsigned number, const NetmailFields& fields) const;
   std::string msgPath(unsigned number) const;
   RunResult orvout(const std::vector<std::string>& args = {}) const;
-  // Names of the files in the outbound directory, sorted.
+  // Names of the files in the outbound directory, sorted, but for the run lock's file.
   std::vector<std::string> outboundNames() const;
   std::vector<std::uint8_t> outboundBytes(const std::string& name) const;
 };

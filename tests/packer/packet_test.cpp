@@ -8,7 +8,11 @@
 #include "packer/packet_format.h"
 #include "packer/packet_writer.h"
 #include "platform/clock.h"
+#include "platform/fault_injection.h"
 #include "platform/files.h"
+#include "support/system_builder.h"
+
+#include <map>
 
 namespace orv {
 namespace {
@@ -180,6 +184,128 @@ TEST(PacketWriting, LowDiskSpaceFinishesThePacketsBeforeANewOne) {
   EXPECT_EQ(system.outboundBytes("12345678.PKT"), concat({headerAtDefaultNow(mainAddress, hub), {0, 0}}));
   EXPECT_EQ(system.outboundBytes(firstName + ".PKT"),
             concat({headerAtDefaultNow(mainAddress, hub), expectedMessage(fields, 280, 1, 0x0001, fields.date), {0, 0}}));
+}
+
+// An unfinished packet found on disk is made fit before anything is appended to it: a run cut
+// off after the end bytes but before the rename, or half-way through a message, would otherwise
+// leave messages behind a terminator where no tosser reads them.
+struct ReopenCase {
+  const char* title;
+  std::vector<std::uint8_t> left;  // 12345678.OUT as the cut-off run left it
+  bool withMessage;                 // the run has a message for the hub
+  const char* logLine;              // "" when the repair is silent
+  std::vector<std::uint8_t> expected;  // the finished packet of the run
+};
+
+TEST(PacketWriting, AnUnfinishedPacketIsRepairedBeforeItIsReopened) {
+  NetmailFields fields;
+  auto header = headerAtDefaultNow(mainAddress, hub);
+  auto message = expectedMessage(fields, 280, 1, 0x0001, fields.date);
+  auto cutMessage = std::vector<std::uint8_t>(message.begin(), message.begin() + 40);
+  const ReopenCase cases[] = {
+      {"end bytes", concat({header, message, {0, 0}}), true, "", concat({header, message, message, {0, 0}})},
+      {"end bytes, nothing new", concat({header, message, {0, 0}}), false, "", concat({header, message, {0, 0}})},
+      {"a message cut off", concat({header, message, cutMessage}), true, "   12345678.OUT cut back to its last whole message\n",
+       concat({header, message, message, {0, 0}})},
+      {"a lone type word", concat({header, {2}}), false, "   12345678.OUT cut back to its last whole message\n",
+       concat({header, {0, 0}})},
+  };
+  for (const ReopenCase& c : cases) {
+    PackerSystem system;
+    system.dir.writeFile("outbound/12345678.OUT", c.left);
+    if (c.withMessage) system.writeMsg(1, fields);
+    RunResult run = system.orvout({"2:280/1"});
+    ASSERT_EQ(run.status, packetsWaitStatus) << c.title;
+    EXPECT_EQ(system.outboundNames(), std::vector<std::string>{"12345678.PKT"}) << c.title;
+    EXPECT_EQ(system.outboundBytes("12345678.PKT"), c.expected) << c.title;
+    if (*c.logLine) {
+      EXPECT_NE(run.out.find(c.logLine), std::string::npos) << c.title << run.out;
+    } else {
+      EXPECT_EQ(run.out.find("cut back"), std::string::npos) << c.title << run.out;
+    }
+  }
+}
+
+TEST(PacketWriting, APacketCutOffInItsHeaderIsRemoved) {
+  for (std::size_t length : {std::size_t{0}, std::size_t{57}}) {
+    PackerSystem system;
+    NetmailFields fields;
+    auto header = headerAtDefaultNow(mainAddress, hub);
+    header.resize(length);
+    system.dir.writeFile("outbound/12345678.OUT", header);
+    system.writeMsg(1, fields);
+    RunResult run = system.orvout({"2:280/1"});
+    ASSERT_EQ(run.status, packetsWaitStatus);
+    EXPECT_NE(run.out.find("   12345678.OUT is shorter than a packet header, removed\n"), std::string::npos) << run.out;
+    EXPECT_EQ(system.outboundNames(), std::vector<std::string>{firstName + ".PKT"});
+    EXPECT_EQ(system.outboundBytes(firstName + ".PKT"),
+              concat({headerAtDefaultNow(mainAddress, hub), expectedMessage(fields, 280, 1, 0x0001, fields.date), {0, 0}}));
+  }
+  // Also when no message comes: finishing the packets clears it away.
+  PackerSystem quiet;
+  quiet.dir.writeFile("outbound/12345678.OUT", std::string());
+  ASSERT_EQ(quiet.orvout().status, 0);
+  EXPECT_TRUE(quiet.outboundNames().empty());
+}
+
+// The disk fills up half-way through a message: the packet is cut back to the message before,
+// the run ends with 249, and the next run finishes a packet every reader decodes.
+TEST(PacketWriting, AWriteStoppedByAFullDiskLeavesTheLastWholeMessage) {
+  PackerSystem system;
+  NetmailFields first, second;
+  second.subject = "Second";
+  system.writeMsg(1, first);
+  system.writeMsg(2, second);
+  auto header = headerAtDefaultNow(mainAddress, hub);
+  auto firstPacked = expectedMessage(first, 280, 1, 0x0001, first.date);
+  auto secondPacked = expectedMessage(second, 280, 1, 0x0001, second.date);
+  const std::string out = system.dir.file("outbound/" + firstName + ".OUT");
+  injectFileFault(FileFault::diskFull, out, header.size() + firstPacked.size() + 10);
+  RunResult full = system.orvout({"2:280/1"});
+  injectFileFault(FileFault::none);
+  EXPECT_EQ(full.status, 249) << full.out;
+  EXPECT_EQ(system.outboundBytes(firstName + ".OUT"), concat({header, firstPacked}));
+  EXPECT_TRUE(system.dir.exists("netmail/2.MSG"));
+
+  ASSERT_EQ(system.orvout({"2:280/1"}).status, packetsWaitStatus);
+  std::optional<DecodedPacket> packet = decodePacket(system.outboundBytes(firstName + ".PKT"));
+  ASSERT_TRUE(packet);
+  EXPECT_TRUE(packet->terminated);
+  ASSERT_EQ(packet->messages.size(), 2u);
+  EXPECT_EQ(packet->messages[1].subject, "Second");
+  EXPECT_EQ(system.outboundBytes(firstName + ".PKT"), concat({header, firstPacked, secondPacked, {0, 0}}));
+}
+
+// The hub's packets carry the password of its ORVEX.ND record, cut to eight characters; no other
+// record's password, and no log line shows it.
+TEST(PacketWriting, APacketCarriesThePasswordOfItsViaNode) {
+  PackerSystem system;
+  SystemBuilder build(system);
+  build.node({.address = "2:280/1.5", .password = "POINTPW"})
+      .node({.address = "2:280/1", .password = "LONGPASSWORD"})
+      .node({.address = "2:280/3", .password = "SHORT"})
+      .write();
+  NetmailFields toHub, toOther, toThird;
+  toOther.destNode = 2;
+  toThird.destNode = 3;
+  system.writeMsg(1, toHub);
+  system.writeMsg(2, toOther);
+  system.writeMsg(3, toThird);
+  ASSERT_EQ(system.orvout({"2:280/1"}).status, packetsWaitStatus);
+  ASSERT_EQ(system.orvout({"2:280/2"}).status, packetsWaitStatus);
+  ASSERT_EQ(system.orvout({"2:280/3"}).status, packetsWaitStatus);
+  std::map<std::uint16_t, std::string> passwords;
+  for (const std::string& name : system.outboundNames()) {
+    auto bytes = system.outboundBytes(name);
+    ASSERT_GE(bytes.size(), 34u);
+    passwords[decodePacket(bytes)->header.destination.node] = std::string(bytes.begin() + 26, bytes.begin() + 34);
+  }
+  EXPECT_EQ(passwords, (std::map<std::uint16_t, std::string>{{1, "LONGPASS"},
+                                                             {2, std::string(8, '\0')},
+                                                             {3, std::string("SHORT\0\0\0", 8)}}));
+  std::string log = system.dir.readFile("config/orvex.log");
+  EXPECT_EQ(log.find("LONGPASS"), std::string::npos) << log;
+  EXPECT_EQ(log.find("SHORT"), std::string::npos) << log;
 }
 
 TEST(PacketFormat, DecodingReadsBackWhatWasEncoded) {

@@ -15,5 +15,8 @@ void makeSampleDirectories(const std::string& root);
 ConfigRecord sampleConfig(const std::string& root);
 // Writes record as root/config/ORVEX.CF; false when it could not be written.
 bool writeSampleConfig(const std::string& root, const ConfigRecord& record);
+// Adds the echo areas and nodes of the demo to the configuration below root (and a second
+// address to ORVEX.CF); false, with the reason on stderr, when a file could not be written.
+bool writeSampleAreasAndNodes(const std::string& root);
 
 }  // namespace orv

@@ -15,6 +15,7 @@ namespace {
 const char* const helpText =
     "\nThe program recognizes the following commands: \n"
     "   ?               This help\n"
+    "   CHECK           Check configuration, message base and outbound\n"
     "   IMPORT          Import net mail to net mail board\n"
     "   INDEX           Rebuild index files\n"
     "   KILL            Kill messages per area/board\n"
@@ -42,7 +43,7 @@ TEST(SelectCommand, LooksOnlyAtTheNamedLetters) {
       {"NOTIFY", runNotify}, {"nxt", runNotify},    {"NO", nullptr},       {"N", nullptr},      {"NOX", nullptr},
       {"PACK", runPack},     {"pa", runPack},       {"POST", runPost},     {"P", nullptr},      {"RECOVER", runRecover},
       {"r", runRecover},     {"SEND", runSend},     {"SORT", runSort},     {"STAT", runStat},   {"S", nullptr},
-      {"SX", nullptr},       {"x", nullptr},        {"?", nullptr},        {"", nullptr},       {"/P", nullptr},
+      {"SX", nullptr},       {"CHECK", runCheck},   {"c", runCheck},       {"x", nullptr},        {"?", nullptr},        {"", nullptr},       {"/P", nullptr},
   };
   for (const auto& c : cases) EXPECT_EQ(selectCommand(c.first), c.command) << c.first;
 }

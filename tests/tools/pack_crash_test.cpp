@@ -134,6 +134,19 @@ class PackCrash : public ::testing::Test {
     return {indexedOriginal, packed};
   }
 
+
+  // Runs the command killed at the first change that finds its marker written and nothing
+  // live written yet (the marker ends with END).
+  void stopWithTheMarkerReady(const std::vector<std::string>& args) {
+    for (long crashPoint = 1; crashPoint < 200; ++crashPoint) {
+      restore(original);
+      ASSERT_TRUE(runKilledAt(crashPoint, args));
+      std::string marker = system.dir.exists("msgbase/MSGSWAP.$$$") ? system.dir.readFile("msgbase/MSGSWAP.$$$") : "";
+      if (marker.ends_with("END\n")) return;
+    }
+    FAIL() << "no crash point left the marker ready";
+  }
+
   SampleSystem system;
   Files original;
 };
@@ -210,7 +223,8 @@ TEST_F(PackCrash, PacksWhereTheFileSystemLacksNoReplaceRenames) {
   }
 }
 
-// A swap left half done must not be finished over messages posted to the old base since.
+// A commit stopped before it wrote anything live must not be finished over messages posted to
+// the old base since.
 TEST_F(PackCrash, AStaleSwapIsDroppedAndThePostedMessageKept) {
   // A backup name taken by a directory stops PACK before anything changes.
   removeFile(system.dir.file("msgbase/MSGHDR.BAK"));
@@ -221,11 +235,7 @@ TEST_F(PackCrash, AStaleSwapIsDroppedAndThePostedMessageKept) {
   restore(original);
   EXPECT_EQ(snapshot(), original);
 
-  injectFault(InjectedFault::renameFails, 1, 1);  // the marker is written, the first file stays
-  EXPECT_EQ(system.orvtools({"PACK", "/B"}).status, 249);
-  injectFault(InjectedFault::renameFails, 0);
-  ASSERT_TRUE(system.dir.exists("msgbase/MSGSWAP.$$$"));
-
+  stopWithTheMarkerReady({"PACK", "/B"});
   setFieldText(config().messageBasePath, system.baseDir());
   {
     MessageBase base = openMessageBase();
@@ -254,10 +264,7 @@ TEST_F(PackCrash, AStaleSwapIsDroppedAndThePostedMessageKept) {
 // A marker whose work files are not what it names is dropped with them.
 TEST_F(PackCrash, ASwapWhoseWorkFilesChangedIsDropped) {
   auto [indexedOriginal, packed] = referenceStates({"PACK"});
-  injectFault(InjectedFault::renameFails, 1, 1);
-  EXPECT_EQ(system.orvtools({"PACK"}).status, 249);
-  injectFault(InjectedFault::renameFails, 0);
-  ASSERT_TRUE(system.dir.exists("msgbase/MSGSWAP.$$$"));
+  stopWithTheMarkerReady({"PACK"});
   system.dir.writeFile("msgbase/MSGTXT.$$$", system.dir.readFile("msgbase/MSGTXT.$$$") + "x");
   RunResult index = system.orvtools({"INDEX"});
   EXPECT_EQ(index.status, 0);
@@ -269,13 +276,15 @@ TEST_F(PackCrash, ASwapWhoseWorkFilesChangedIsDropped) {
   EXPECT_EQ(pick(snapshot(), "MSGHDR.BBS"), pick(original, "MSGHDR.BBS"));
 }
 
-// The sysop's permission bits, and as root the owner and group, stay on every file PACK and
-// INDEX replace.
-TEST_F(PackCrash, ReplacedFilesKeepTheirModesAndOwners) {
+// Every file PACK rewrites stays the same file: its device and inode, the sysop's permission
+// bits and, as root, the owner and group.
+TEST_F(PackCrash, RewrittenFilesKeepTheirIdentityModesAndOwners) {
   const auto& replaced = replacedFiles;
   bool root = geteuid() == 0;
+  std::vector<struct stat> before(std::size(replaced));
   for (std::size_t i = 0; i < std::size(replaced); ++i) {
     std::string path = system.dir.file(std::string("msgbase/") + replaced[i]);
+    ASSERT_EQ(stat(path.c_str(), &before[i]), 0);
     ASSERT_EQ(chmod(path.c_str(), static_cast<mode_t>(0600 + 010 * (i % 7))), 0);
     if (root) {
       ASSERT_EQ(chown(path.c_str(), static_cast<uid_t>(1000 + i), static_cast<gid_t>(2000 + i)), 0);
@@ -287,6 +296,8 @@ TEST_F(PackCrash, ReplacedFilesKeepTheirModesAndOwners) {
     struct stat info {};
     ASSERT_EQ(stat(system.dir.file(std::string("msgbase/") + replaced[i]).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0600 + 010 * (i % 7)) << replaced[i];
+    EXPECT_EQ(info.st_dev, before[i].st_dev) << replaced[i];
+    EXPECT_EQ(info.st_ino, before[i].st_ino) << replaced[i];
     if (root) {
       EXPECT_EQ(info.st_uid, 1000 + i) << replaced[i];
       EXPECT_EQ(info.st_gid, 2000 + i) << replaced[i];

@@ -480,7 +480,8 @@ TEST_F(PackCommand, TextPastBlock65535IsCutAndReported) {
   EXPECT_EQ(text.find("text of 13"), std::string::npos);
 }
 
-// Message numbers end at 65,535: a base with more live messages is refused untouched.
+// Message numbers end at 65,534 (65535 marks a deleted index entry): a base with more live
+// messages is refused untouched.
 TEST_F(PackCommand, MoreLiveMessagesThanNumbersIsRefusedBeforeAnyChange) {
   std::vector<MessageHeader> headers(65540);
   for (std::size_t i = 0; i < headers.size(); ++i) {
@@ -501,7 +502,7 @@ TEST_F(PackCommand, MoreLiveMessagesThanNumbersIsRefusedBeforeAnyChange) {
     pinFreeSpace(std::nullopt);
     EXPECT_EQ(run.status, 255);
     EXPECT_EQ(run.out, "\n\n\n   *** ERROR ***    Too many messages to pack ->\n"
-                       "                    65540 messages, at most 65535 can be numbered: remove 5 or more with KILL first\n");
+                       "                    65540 messages, at most 65534 can be numbered: remove 6 or more with KILL first\n");
     EXPECT_EQ(base("MSGHDR.BBS"), before);
     EXPECT_EQ(base("MSGTXT.BBS"), "");
     EXPECT_EQ(system.readConfig().packResetCounter, 9);
@@ -511,7 +512,7 @@ TEST_F(PackCommand, MoreLiveMessagesThanNumbersIsRefusedBeforeAnyChange) {
   }
   const std::string error =
       ": ORVE 12 Dec 16:00:00 *** ERROR ***    Too many messages to pack ->\n"
-      ": ORVE 12 Dec 16:00:00                  65540 messages, at most 65535 can be numbered: remove 5 or more with "
+      ": ORVE 12 Dec 16:00:00                  65540 messages, at most 65534 can be numbered: remove 6 or more with "
       "KILL first\n"
       "+ ORVE 12 Dec 16:00:00 end\n";
   EXPECT_EQ(system.dir.readFile("config/orvex.log"),

@@ -68,13 +68,15 @@ TEST_F(RecoverCommand, AutomaticModeRecoversTheBoardWithNewNumbers) {
     removeFile(system.logPath());
     RunResult run = system.orvtools(args);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "\n  Searching for messages ... \n\n[    1]\b\b\b\b\b\b\b[    2]\b\b\b\b\b\b\b\n\n   2 messages recovered\n");
+    EXPECT_EQ(run.out, "\n  Searching for messages ... \n\n[    1]\b\b\b\b\b\b\b[    2]\b\b\b\b\b\b\b\n\n   2 messages recovered\n"
+                       "   Recovered messages have new numbers at their old places: run SORT now\n");
     // 60 had been received: its to-index entry says so.
     expectBase(recovered({1, 3}));
     EXPECT_EQ(readToIndex(system.baseDir())[3].whoTo.text(), "* Received *");
     EXPECT_EQ(system.dir.readFile("config/orvex.log"),
               "\n+ ORVE 12 Dec 16:00:00 begin, ORVTOOLS; RECOVER  [1.21]\n"
               ": ORVE 12 Dec 16:00:00 2 messages recovered\n"
+              ": ORVE 12 Dec 16:00:00 Recovered messages have new numbers at their old places: run SORT now\n"
               "+ ORVE 12 Dec 16:00:00 end\n");
   }
 }
@@ -95,7 +97,8 @@ TEST_F(RecoverCommand, AskingModeShowsEachMessageAndFollowsTheAnswers) {
             "  ... recover this message (Yes/No/Abort) ? No\n\n"
             "  Area:            FIVE.AREA [  5]\n    Msg #   : 60\n    From    : Emil\n    Subject : Read it\n"
             "  ... recover this message (Yes/No/Abort) ? Abort\n\n"
-            "   1 messages recovered\n");
+            "   1 messages recovered\n"
+            "   Recovered messages have new numbers at their old places: run SORT now\n");
   expectBase(recovered({1}));
 
   // "Y" counts as yes; an input that runs out stops as Abort does.

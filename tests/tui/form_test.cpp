@@ -56,7 +56,20 @@ TEST(Form, TypingObeysMaskConversionAndAlignment) {
       {"??????", CaseConversion::None, false, "abcdef", "{Right}{Right}{Del}{F10}", "abdef", 0},
       {"??????", CaseConversion::None, false, "abcdef", "{End}{Bksp}{Bksp}{F10}", "abcd", 0},
       {"??????", CaseConversion::None, false, "abcdef", "{Ins}XY{F10}", "XYabcd", 0},
-      {"??????", CaseConversion::None, false, "abc", "{Ctrl-Y}{Ctrl-C}Z{F10}", "Zbc", 0},
+      {"??????", CaseConversion::None, false, "abc", "{Ctrl-Y}{Ctrl-C}Z{F10}", "Z", 0},
+      // The first character replaces the whole text; an editing key first edits it in place.
+      {"??????????", CaseConversion::None, false, "Arc.Exe mw", "zip -j -m{F10}", "zip -j -m", 0},
+      {"??????????", CaseConversion::None, false, "Arc.Exe mw", "{End} -x{F10}", "Arc.Exe mw", 3},
+      {"??????????", CaseConversion::None, false, "Arc.Exe", "{End} -x{F10}", "Arc.Exe -x", 0},
+      {"??????????", CaseConversion::None, false, "Arc.Exe", "{Home}P{F10}", "Prc.Exe", 0},
+      {"??????????", CaseConversion::None, false, "Arc.Exe", "{Right}{Left}P{F10}", "Prc.Exe", 0},
+      {"??????????", CaseConversion::None, false, "Arc.Exe", "{Bksp}P{F10}", "Prc.Exe", 0},
+      {"??????????", CaseConversion::None, false, "Arc.Exe", "{Del}P{F10}", "Pc.Exe", 0},
+      {"??????????", CaseConversion::None, false, "Arc.Exe", "{Ins}P{F10}", "PArc.Exe", 0},
+      {"????????", CaseConversion::Upper, false, "/VAR/LOG", "/var{F10}", "/VAR", 0},
+      // A key the mask refuses leaves the text alone; the next one still replaces it.
+      {"TTTTTTTT", CaseConversion::None, false, "2:250/1", "x3:1/1{F10}", "3:1/1", 1},
+      {"Y", CaseConversion::Upper, false, "Y", "n{F10}", "N", 0},
       {"????", CaseConversion::None, false, "", "abcde{F10}", "abcd", 1},
   };
   for (const auto& c : cases) {
@@ -93,7 +106,7 @@ TEST(Form, NumericFieldsShowRightAlignedAndEditedFieldInEditAttribute) {
 }
 
 TEST(Form, ConcealedFieldShowsStarsExceptWhileEdited) {
-  FormBench bench("{Snap}{Down}{Snap}x{Up}{Snap}{F10}");
+  FormBench bench("{Snap}{Down}{Snap}{Home}x{Up}{Snap}{F10}");
   Form form(bench.desktop, *bench.window, kField, kEdit);
   std::string name = "Joe", secret = "PW";
   ASSERT_TRUE(form.addField({.row = 0, .col = 1, .value = &name, .mask = "??????"}));

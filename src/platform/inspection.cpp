@@ -1,0 +1,82 @@
+#include "platform/inspection.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "platform/environment.h"
+
+namespace orv {
+
+std::vector<InspectedEntry> inspectDirectory(const std::string& directory, const std::string& pattern) {
+  std::string actual = directory.empty() ? std::string() : resolvePath(directory);
+  std::vector<InspectedEntry> entries;
+  DIR* handle = opendir(actual.empty() ? "." : actual.c_str());
+  if (!handle) return entries;
+  while (dirent* found = readdir(handle)) {
+    std::string name = found->d_name;
+    if (name == "." || name == ".." || !wildcardMatch(pattern, name)) continue;
+    InspectedEntry entry;
+    entry.path = joinPath(actual, name);
+    entry.name = std::move(name);
+    struct stat info {};
+    if (lstat(entry.path.c_str(), &info) == 0) {
+      if (S_ISREG(info.st_mode)) entry.kind = InspectedEntry::Kind::regular;
+      else if (S_ISDIR(info.st_mode)) entry.kind = InspectedEntry::Kind::directory;
+      else if (S_ISLNK(info.st_mode)) entry.kind = InspectedEntry::Kind::symbolicLink;
+      entry.size = static_cast<std::uint64_t>(info.st_size);
+      entry.modified = info.st_mtime;
+    }
+    entries.push_back(std::move(entry));
+  }
+  closedir(handle);
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+  return entries;
+}
+
+bool userMayAccess(const std::string& path, unsigned rights) {
+  int mode = 0;
+  if (rights & accessRead) mode |= R_OK;
+  if (rights & accessWrite) mode |= W_OK;
+  if (rights & accessSearch) mode |= X_OK;
+  return access(resolvePath(path).c_str(), mode == 0 ? F_OK : mode) == 0;
+}
+
+bool isSymbolicLink(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+std::optional<std::string> findProgram(const std::string& program) {
+  auto runnable = [](const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
+  };
+  if (program.empty()) return std::nullopt;
+  if (program.find('/') != std::string::npos) return runnable(program) ? std::optional(program) : std::nullopt;
+  std::string searchPath = getEnv("PATH").value_or("/usr/bin:/bin");
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t end = searchPath.find(':', start);
+    std::string dir = searchPath.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::string candidate = joinPath(dir.empty() ? "." : dir, program);
+    if (runnable(candidate)) return candidate;
+    if (end == std::string::npos) return std::nullopt;
+    start = end + 1;
+  }
+}
+
+bool tryShareLockBytes(const File& file, std::uint64_t offset, std::uint64_t length) {
+  if (!file.isOpen()) return false;
+  struct flock region {};
+  region.l_type = F_RDLCK;
+  region.l_whence = SEEK_SET;
+  region.l_start = static_cast<off_t>(offset);
+  region.l_len = static_cast<off_t>(length);
+  return fcntl(file.descriptor(), F_OFD_SETLK, &region) == 0;
+}
+
+}  // namespace orv

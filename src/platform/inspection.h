@@ -1,0 +1,43 @@
+#pragma once
+// Looking at files without changing them or following what other users planted: the entries of
+// a spool directory as they are (a symbolic link is reported as a link), access rights of this
+// user, programs on PATH, and a shared lock that lets a reader see files between two writers.
+// orvtools CHECK is built on these.
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace orv {
+
+struct InspectedEntry {
+  enum class Kind { regular, directory, symbolicLink, other };
+  std::string name;  // as stored on disk
+  std::string path;  // directory joined with the name
+  Kind kind = Kind::other;
+  std::uint64_t size = 0;
+  std::time_t modified = 0;
+};
+// The entries of the directory matching the DOS wildcard pattern, sorted by name, each as it is
+// itself (lstat): nothing is followed. Nothing when the directory cannot be listed.
+std::vector<InspectedEntry> inspectDirectory(const std::string& directory, const std::string& pattern);
+
+// What this user may do with the path (access(2) with the real user), a combination of:
+inline constexpr unsigned accessRead = 1, accessWrite = 2, accessSearch = 4;
+bool userMayAccess(const std::string& path, unsigned rights);
+
+// True when the path itself is a symbolic link.
+bool isSymbolicLink(const std::string& path);
+
+// Where a program would be found: the name itself when it holds a '/', else the first PATH
+// directory holding an executable regular file of that name. Nothing when there is none.
+std::optional<std::string> findProgram(const std::string& program);
+
+// A shared record lock over `length` bytes from `offset`, non-blocking: writers that lock the
+// same bytes wait until the file is closed. False when a writer holds them.
+bool tryShareLockBytes(const File& file, std::uint64_t offset, std::uint64_t length);
+
+}  // namespace orv
