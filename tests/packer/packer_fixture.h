@@ -27,6 +27,9 @@ struct NetmailFields {
 // failed archiver.
 constexpr int packetsWaitStatus = 251;
 
+// The bytes of a *.MSG file with these fields: header, text, NUL.
+std::vector<std::uint8_t> netmailBytes(const NetmailFields& fields);
+
 class PackerSystem : public SampleSystem {
  public:
   PackerSystem();
