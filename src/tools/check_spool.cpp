@@ -37,7 +37,7 @@ const char* kindText(InspectedEntry::Kind kind) {
 }
 
 std::optional<std::vector<std::uint8_t>> readSpoolFile(const std::string& path) {
-  File file = File::open(path, File::Mode::ReadNoFollow);
+  File file = File::openSpoolFile(path, File::Mode::Read);
   if (!file.isOpen()) return std::nullopt;
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.size().value_or(0)));
   if (!file.readExact(bytes)) return std::nullopt;
