@@ -13,13 +13,7 @@ const char* const baseFiles[] = {headerFileName, textFileName,  indexFileName,  
 Bytes baseInput(const std::string& directory, std::uint8_t command) {
   std::vector<std::optional<Bytes>> parts;
   for (const char* name : baseFiles) {
-    std::string path = directory + "/" + name;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-      std::fclose(f);
-      parts.push_back(fileBytes(path));
-    } else {
-      parts.push_back(std::nullopt);
-    }
+    parts.push_back(fileBytesIfThere(directory + "/" + name));
   }
   Bytes input{command};
   Bytes joined = joinParts(parts);
@@ -48,7 +42,7 @@ void hudsonSeeds(CorpusWriter& corpus) {
     writeUsers(dir.path(), {makeUser("Joe Sysop", 2), makeUser("Anne User", 0)});
     writeLastRead(dir.path(), {LastReadRecord{}, LastReadRecord{}});
     writeNewMailList(dir.path(), echomailListFileName, {0, 1});
-    for (std::uint8_t command = 0; command < 8; ++command)
+    for (std::uint8_t command = 0; command < 9; ++command)
       corpus.add("hudson_base", "base" + std::to_string(b) + "-command" + std::to_string(command),
                  baseInput(dir.path(), command));
   }

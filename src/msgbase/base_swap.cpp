@@ -385,18 +385,22 @@ InterruptedRunTraces findInterruptedRunTraces() {
   InterruptedRunTraces traces;
   traces.overwriteSpill = regularFileIdentity(messageBaseFile(overwriteSpillFileName)).has_value();
   std::string markerPath = messageBaseFile(swapMarkerFileName);
-  if (auto marker = regularFileIdentity(markerPath)) {
+  struct stat info {};
+  if (lstat(markerPath.c_str(), &info) == 0) {
     traces.marker = true;
-    auto bytes = marker->size <= 65536 ? readWholeFile(markerPath) : std::nullopt;
-    if (bytes) {
-      auto parsed = parseSwapMarker(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-      if (parsed) traces.markerCommand = parsed->command;
-    }
+    if (S_ISREG(info.st_mode) && info.st_size <= 65536)
+      if (auto bytes = readWholeFile(markerPath))
+        if (auto marker = parseSwapMarker(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()))) {
+          traces.markerCommand = marker->command;
+          traces.liveFilesPartlyWritten = marker->state == SwapState::writing;
+        }
   }
-  for (const std::string& work : journalWorkNames()) {
-    if (regularFileIdentity(messageBaseFile(work))) traces.workFiles.push_back(work);
+  std::vector<std::string> names = journalWorkNames();
+  names.push_back(markerWorkFileName);
+  for (const std::string& name : names) {
+    struct stat work {};
+    if (lstat(messageBaseFile(name).c_str(), &work) == 0) traces.workFiles.push_back(name);
   }
-  if (regularFileIdentity(messageBaseFile(markerWorkFileName))) traces.workFiles.push_back(markerWorkFileName);
   return traces;
 }
 

@@ -126,6 +126,7 @@ void reportBaseRecovery(const BaseRecovery& recovery);
 struct InterruptedRunTraces {
   bool marker = false;                 // the swap marker is there
   std::string markerCommand;           // the command it names ("" when it does not parse)
+  bool liveFilesPartlyWritten = false;  // the commit was writing into the live files
   std::vector<std::string> workFiles;  // work files of a swap, with or without a marker
   bool overwriteSpill = false;         // text an overwrite-mode PACK set aside
 };

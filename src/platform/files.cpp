@@ -471,6 +471,11 @@ std::optional<FileIdentity> File::identity() const {
   return identityOf(info);
 }
 
+bool File::stillNamed(const std::string& path) const {
+  struct stat info {};
+  return fd_ >= 0 && stat(path.c_str(), &info) == 0 && identityOf(info).sameInode(identityWhenOpened_);
+}
+
 bool File::adoptModeOf(const std::string& model) {
   struct stat old {};
   if (fd_ < 0) return false;

@@ -139,6 +139,9 @@ class File {
   bool sync();
   // The identity of the open file (which may no longer have its name).
   std::optional<FileIdentity> identity() const;
+  // True when `path`, taken exactly as given (found in a listing), still names the file that
+  // was opened: not deleted or renamed meanwhile.
+  bool stillNamed(const std::string& path) const;
   // Gives the file the permission bits of `model`, and its owner and group when running as
   // root, so that a file that replaces another looks as it did. True when model is missing.
   bool adoptModeOf(const std::string& model);

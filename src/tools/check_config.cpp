@@ -127,6 +127,14 @@ void checkFields(CheckReport& report) {
                        strprintf("the net mail board of address %zu is %u, not 0 to 200", i, unsigned{c.netmailBoards[i]}));
 }
 
+// orvconf saves through a temporary file beside the configuration; one left behind is a save
+// that was killed (orvconf removes it on its next save).
+void checkLeftoverSaves(CheckReport& report) {
+  std::string directory = configDirectory().empty() ? "." : configDirectory();
+  for (const InspectedEntry& entry : inspectDirectory(directory, ".ORVEX.*.new-*"))
+    addConfigFinding(report, entry.path, "left by a save of orvconf that was cut off", "orvconf (removes it on its next save)");
+}
+
 void checkLockFile(CheckReport& report) {
   std::string lockPath = configPath(configLockFileName);
   if (fileSize(lockPath)) {
@@ -257,7 +265,8 @@ void checkArchivers(CheckReport& report, const std::vector<NodeRecord>& nodes) {
   }
 }
 
-// A BinkleyTerm-style outbound keeps each other zone's mail in a directory of its own.
+// A BinkleyTerm-style outbound keeps each other zone's mail in a directory of its own, which
+// orvout makes beside the outbound when it first needs it.
 void checkZoneDirectories(CheckReport& report, const std::vector<NodeRecord>& nodes) {
   const ConfigRecord& c = config();
   std::string outbound = fieldText(c.outboundPath);
@@ -269,8 +278,13 @@ void checkZoneDirectories(CheckReport& report, const std::vector<NodeRecord>& no
     if (node.address.zone != 0) zones.insert(node.address.zone);
   for (std::uint16_t zone : zones) {
     std::string directory = zoneOutboundDirectory(outbound, c.addresses[0].zone, zone);
-    if (!isDirectory(directory))
-      addConfigFinding(report, directory, strprintf("the outbound directory of zone %u does not exist", unsigned{zone}),
+    if (isDirectory(directory)) continue;
+    if (fileIdentity(directory) || isSymbolicLink(directory))
+      addConfigFinding(report, directory, strprintf("the outbound directory of zone %u is not a directory", unsigned{zone}),
+                       "remove it");
+    else if (std::string parent = directoryOf(directory); !userMayAccess(parent.empty() ? "." : parent, accessWrite | accessSearch))
+      addConfigFinding(report, directory,
+                       strprintf("the outbound directory of zone %u does not exist, and orvout cannot make it", unsigned{zone}),
                        "mkdir " + directory);
   }
 }
@@ -281,6 +295,7 @@ void checkConfiguration(CheckReport& report) {
   checkFields(report);
   checkDirectories(report);
   checkLockFile(report);
+  checkLeftoverSaves(report);
   checkAreas(report);
   std::vector<NodeRecord> nodes = checkNodes(report);
   checkArchivers(report, nodes);

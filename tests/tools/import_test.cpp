@@ -13,6 +13,7 @@
 #include "platform/fault_injection.h"
 #include "platform/files.h"
 #include "support/hudson_base.h"
+#include "support/peer_process.h"
 #include "support/sample_system.h"
 #include "support/system_builder.h"
 #include "tools/command.h"
@@ -273,6 +274,31 @@ TEST_F(ImportTest, TakesNoParametersAndStopsOnBreak) {
   EXPECT_EQ(capture.out(), "  Importing net mail messages     Aborted by user!\n");
   EXPECT_TRUE(system.dir.exists("netmail/1.MSG"));
   EXPECT_EQ(baseBytes(), before);
+}
+
+// Two IMPORTs started together, as real processes: each message is claimed by one of them, so
+// every one is in the base exactly once and the directory is empty afterwards.
+TEST_F(ImportTest, TwoImportsAtOnceImportEveryMessageOnce) {
+  constexpr unsigned messages = 300;
+  for (unsigned i = 1; i <= messages; ++i)
+    writeNetmailMessage(system.netmailDir(), i, {.destNode = 100, .text = "Message " + std::to_string(i) + "\r"});
+  const std::string program = std::string(ORV_BUILD_DIR) + "/orvtools";
+  const std::string root = system.dir.path();
+  {
+    PeerProcess first({program, "IMPORT"}, root, root + "/first.txt");
+    PeerProcess second({program, "IMPORT"}, root, root + "/second.txt");
+    EXPECT_EQ(first.wait(120), 0) << system.dir.readFile("first.txt");
+    EXPECT_EQ(second.wait(120), 0) << system.dir.readFile("second.txt");
+  }
+  EXPECT_EQ(netmailNames(), std::vector<std::string>{});
+  std::vector<std::string> inBase = readTexts(system.baseDir());
+  std::size_t wrong = 0;
+  for (unsigned i = 1; i <= messages; ++i) {
+    auto times = std::count(inBase.begin(), inBase.end(), "Message " + std::to_string(i) + "\r");
+    if (times != 1 && ++wrong <= 5) ADD_FAILURE() << "Message " << i << " imported " << times << " times";
+  }
+  EXPECT_EQ(wrong, 0u);
+  EXPECT_EQ(inBase.size(), existing.size() + messages);
 }
 
 // Killed at every change it makes to a file, IMPORT never loses a message: each one is either
