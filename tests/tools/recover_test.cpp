@@ -139,26 +139,25 @@ TEST_F(RecoverCommand, RefusesUnknownAreasAndPrintsHelp) {
   expectBase(sampleBase());
 }
 
-// A real RECOVER waits at its second question while this process appends a message as the
-// board software would: the appended message keeps number 302 and its count, and the next
-// recovered message gets 303.
-TEST_F(RecoverCommand, MessageAppendedWhileAskingKeepsItsNumberAndCount) {
-  ASSERT_EQ(system.orvtools({"INDEX"}).status, 0);  // this process has the configuration now
-  int toChild[2], fromChild[2];
-  ASSERT_EQ(pipe(toChild), 0);
-  ASSERT_EQ(pipe(fromChild), 0);
-  pid_t child = fork();
-  if (child == 0) {
-    dup2(toChild[0], 0);
-    dup2(fromChild[1], 1);
-    close(toChild[1]);
-    close(fromChild[0]);
-    _exit(orvtoolsMain({"orvtools", "RECOVER", "/B5"}));
+// RECOVER /B5 run for real in a child that reads its answers from a pipe, so that this process
+// can change the base while a question waits.
+class AskingRecover {
+ public:
+  AskingRecover() {
+    if (pipe(toChild_) != 0 || pipe(fromChild_) != 0) return;
+    child_ = fork();
+    if (child_ == 0) {
+      dup2(toChild_[0], 0);
+      dup2(fromChild_[1], 1);
+      close(toChild_[1]);
+      close(fromChild_[0]);
+      _exit(orvtoolsMain({"orvtools", "RECOVER", "/B5"}));
+    }
+    close(toChild_[0]);
+    close(fromChild_[1]);
   }
-  close(toChild[0]);
-  close(fromChild[1]);
-  std::string out;
-  auto readUntilQuestion = [&](std::size_t count) {
+  // Reads the screen until the count-th question; false when RECOVER ended before it.
+  bool waitForQuestion(std::size_t count) {
     const std::string question = "(Yes/No/Abort) ? ";
     auto questions = [&] {
       std::size_t n = 0;
@@ -167,15 +166,39 @@ TEST_F(RecoverCommand, MessageAppendedWhileAskingKeepsItsNumberAndCount) {
     };
     char buffer[512];
     while (questions() < count) {
-      ssize_t got = read(fromChild[0], buffer, sizeof buffer);
+      ssize_t got = read(fromChild_[0], buffer, sizeof buffer);
       if (got <= 0) return false;
       out.append(buffer, static_cast<std::size_t>(got));
     }
     return true;
-  };
-  ASSERT_TRUE(readUntilQuestion(1)) << out;
-  ASSERT_EQ(write(toChild[1], "y", 1), 1);
-  ASSERT_TRUE(readUntilQuestion(2)) << out;
+  }
+  bool answer(char key) { return write(toChild_[1], &key, 1) == 1; }
+  // Ends the input and waits for RECOVER; its exit status.
+  int finish() {
+    close(toChild_[1]);
+    char buffer[512];
+    for (ssize_t got; (got = read(fromChild_[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(got));
+    close(fromChild_[0]);
+    int status = 0;
+    waitpid(child_, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string out;
+
+ private:
+  int toChild_[2] = {-1, -1}, fromChild_[2] = {-1, -1};
+  pid_t child_ = -1;
+};
+
+// A real RECOVER waits at its second question while this process appends a message as the
+// board software would: the appended message keeps number 302 and its count, and the next
+// recovered message gets 303.
+TEST_F(RecoverCommand, MessageAppendedWhileAskingKeepsItsNumberAndCount) {
+  ASSERT_EQ(system.orvtools({"INDEX"}).status, 0);  // this process has the configuration now
+  AskingRecover recover;
+  ASSERT_TRUE(recover.waitForQuestion(1)) << recover.out;
+  ASSERT_TRUE(recover.answer('y'));
+  ASSERT_TRUE(recover.waitForQuestion(2)) << recover.out;
   {
     MessageBase live = openMessageBase();
     MessageHeader fields;
@@ -183,14 +206,8 @@ TEST_F(RecoverCommand, MessageAppendedWhileAskingKeepsItsNumberAndCount) {
     fields.whoTo.setText("All");
     appendMessage(live, "Tossed meanwhile\r", fields);
   }
-  ASSERT_EQ(write(toChild[1], "y", 1), 1);
-  close(toChild[1]);
-  char buffer[512];
-  for (ssize_t got; (got = read(fromChild[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(got));
-  close(fromChild[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+  ASSERT_TRUE(recover.answer('y'));
+  ASSERT_EQ(recover.finish(), 0) << recover.out;
 
   auto headers = readHeaders(system.baseDir());
   ASSERT_EQ(headers.size(), 7u);
@@ -244,43 +261,16 @@ namespace {
 // recovered a second time, keeps its number and is not counted.
 TEST_F(RecoverCommand, AMessageUndeletedWhileAskingIsLeftAsItIs) {
   ASSERT_EQ(system.orvtools({"INDEX"}).status, 0);
-  int toChild[2], fromChild[2];
-  ASSERT_EQ(pipe(toChild), 0);
-  ASSERT_EQ(pipe(fromChild), 0);
-  pid_t child = fork();
-  if (child == 0) {
-    dup2(toChild[0], 0);
-    dup2(fromChild[1], 1);
-    close(toChild[1]);
-    close(fromChild[0]);
-    _exit(orvtoolsMain({"orvtools", "RECOVER", "/B5"}));
-  }
-  close(toChild[0]);
-  close(fromChild[1]);
-  std::string out;
-  char buffer[512];
-  while (out.find("(Yes/No/Abort) ? ") == std::string::npos) {
-    ssize_t got = read(fromChild[0], buffer, sizeof buffer);
-    ASSERT_GT(got, 0) << out;
-    out.append(buffer, static_cast<std::size_t>(got));
-  }
+  AskingRecover recover;
+  ASSERT_TRUE(recover.waitForQuestion(1)) << recover.out;
   MessageBaseInfo countersBefore = readBaseInfo(system.baseDir());
   std::vector<MessageHeader> headers = readHeaders(system.baseDir());
   headers[1].msgAttr &= static_cast<std::uint8_t>(~mattr::deleted);
   writeHeaders(system.baseDir(), headers);
-  ASSERT_EQ(write(toChild[1], "y", 1), 1);
-  while (out.find("Msg #   : 60") == std::string::npos || !out.ends_with("(Yes/No/Abort) ? ")) {
-    ssize_t got = read(fromChild[0], buffer, sizeof buffer);
-    ASSERT_GT(got, 0) << out;
-    out.append(buffer, static_cast<std::size_t>(got));
-  }
-  ASSERT_EQ(write(toChild[1], "n", 1), 1);
-  close(toChild[1]);
-  for (ssize_t got; (got = read(fromChild[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(got));
-  close(fromChild[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+  ASSERT_TRUE(recover.answer('y'));
+  ASSERT_TRUE(recover.waitForQuestion(2)) << recover.out;
+  ASSERT_TRUE(recover.answer('n'));
+  ASSERT_EQ(recover.finish(), 0) << recover.out;
   EXPECT_EQ(readHeaders(system.baseDir())[1].msgNum, 57);
   EXPECT_EQ(readBaseInfo(system.baseDir()).highMsg, 300);
   EXPECT_EQ(readBaseInfo(system.baseDir()).activeMsgs, countersBefore.activeMsgs);
