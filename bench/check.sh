@@ -13,7 +13,7 @@ cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$BUILD" -j2 --target orvtools make_sample_base make_bench_base make_sample_system >/dev/null
 
 WORK=$(mktemp -d "$BUILD/check.XXXXXX")
-trap 'rm -rf "$WORK"' EXIT
+trap '[ -n "${KEEP:-}" ] || rm -rf "$WORK"' EXIT
 export ORVEX=$WORK/config/
 "$BUILD/make_sample_system" "$WORK" >/dev/null
 "$BUILD/make_sample_base" "$WORK/config" >/dev/null
@@ -44,7 +44,7 @@ for ((round = 1; round <= ROUNDS; round++)); do
   check+="$(timed "$BUILD/orvtools" CHECK /Q)"$'\n'
   copy+="$(timed catFiles)"$'\n'
 done
-peak=$(/usr/bin/time -f '%M' "$BUILD/orvtools" CHECK /Q 2>&1 >/dev/null | tail -1)
+peak=$( (/usr/bin/time -f '%M' "$BUILD/orvtools" CHECK /Q || true) 2>&1 >/dev/null | tail -1)
 c=$(printf '%s' "$check" | median)
 k=$(printf '%s' "$copy" | median)
 headers=$(( $(stat -c %s "$WORK/msgbase/MSGHDR.BBS") / 187 ))

@@ -47,8 +47,11 @@ sleep 0.5
 tmux_do kill-server 2>/dev/null
 
 echo
-echo "== \"Create Areas.Bbs file\" (names are typed in upper case and found whatever their case)"
-cat "$SYS/NEW-AREAS.BBS"
+echo "== the area files as they were before the import, kept by it"
+ls "$SYS"/config/ORVEX.A?.BAK
+echo "== \"Create Areas.Bbs file\" (the file gets the name as typed)"
+cat "$SYS/new-areas.bbs"
 echo "== \"export Areas config\", short (code page 437 shown in UTF-8)"
-iconv -f CP437 -t UTF-8 "$SYS/AREAS.TXT"
+iconv -f CP437 -t UTF-8 "$SYS/areas.txt"
 cp "$IMPORT_SAVED"/ORVEX.{CF,AR,AX} "$SYS"/config/
+rm -f "$SYS"/config/ORVEX.A?.BAK

@@ -1,6 +1,7 @@
 // Seeds of the configuration, flow file and lock file targets: the sample system's files as the
 // tests write them, and flow files as mailers leave them.
 #include "config/config_file_lock.h"
+#include "editor/config_text.h"
 #include "seeds/corpus_writer.h"
 #include "support/sample_config.h"
 #include "support/system_builder.h"
@@ -44,6 +45,15 @@ void configSeeds(CorpusWriter& corpus) {
   shortIndex[3] = std::nullopt;
   corpus.add("config_files", "short-index-no-nodes", joinParts(shortIndex));
 
+  // The same system as configuration text, and texts with problems.
+  editor::ConfigurationSet set{build.config(), build.areaRecords(), build.nodeRecords()};
+  std::string text = editor::writeConfigurationText(set);
+  corpus.add("config_text", "sample", text);
+  corpus.add("config_text", "cut", text.substr(0, text.size() / 2));
+  corpus.add("config_text", "problems",
+             "[system]\nsysopName = " + std::string(60, 'x') + "\naddresses = 2:280/100 99999:1/2\n"
+             "[area]\nareaName = A.B\nboard = 300\n[node]\naddress = nonsense\n[unknown]\nkey\n");
+
   // Flow files: as this system writes them, as a mailer leaves them after a session (sent
   // lines marked), with DOS line ends, and without a final line end.
   corpus.add("flow_file", "ours", "^/fido/out/0000FFFF.MO0\n^/fido/out/2C3F0A10.PKT\n");
@@ -57,8 +67,9 @@ void configSeeds(CorpusWriter& corpus) {
   Bytes lock = {static_cast<std::uint8_t>(clock.second), static_cast<std::uint8_t>(clock.second >> 8),
                 static_cast<std::uint8_t>(clock.second >> 16), static_cast<std::uint8_t>(clock.second >> 24),
                 0x10, 0, 0x12, 0};
-  corpus.add("lock_files", "fresh-no-flag", joinParts({Bytes{}, std::nullopt}));
-  corpus.add("lock_files", "clock-flag", joinParts({lock, Bytes{'1', '2', '3', '4', '\n'}}));
+  corpus.add("lock_files", "fresh-no-flag", joinParts({Bytes{}, std::nullopt, std::nullopt}));
+  corpus.add("lock_files", "clock-flag", joinParts({lock, Bytes{'1', '2', '3', '4', '\n'}, Bytes{}}));
+  corpus.add("lock_files", "run-lock-link", joinParts({lock, std::nullopt, Bytes{'@'}}));
   Bytes longer = lock;
   longer.insert(longer.end(), {'e', 'x', 't', 'r', 'a'});
   corpus.add("lock_files", "longer-empty-flag", joinParts({longer, Bytes{}}));

@@ -48,7 +48,7 @@ void hudsonSeeds(CorpusWriter& corpus) {
     writeUsers(dir.path(), {makeUser("Joe Sysop", 2), makeUser("Anne User", 0)});
     writeLastRead(dir.path(), {LastReadRecord{}, LastReadRecord{}});
     writeNewMailList(dir.path(), echomailListFileName, {0, 1});
-    for (std::uint8_t command = 0; command < 8; ++command)
+    for (std::uint8_t command = 0; command < 9; ++command)
       corpus.add("hudson_base", "base" + std::to_string(b) + "-command" + std::to_string(command),
                  baseInput(dir.path(), command));
   }

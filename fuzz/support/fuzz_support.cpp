@@ -51,7 +51,8 @@ Snapshot snapshot(const std::string& root, const std::vector<std::string>& skip)
   namespace fs = std::filesystem;
   Snapshot result;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
-    std::string relative = fs::relative(entry.path(), root).string();
+    // Lexically: a symbolic link is named by where it lies, not by what it points to.
+    std::string relative = entry.path().lexically_relative(root).string();
     bool skipped = false;
     for (const std::string& prefix : skip) {
       if (relative.compare(0, prefix.size(), prefix) == 0 || relative + "/" == prefix) skipped = true;
@@ -67,6 +68,14 @@ Snapshot snapshot(const std::string& root, const std::vector<std::string>& skip)
   }
   std::sort(result.directories.begin(), result.directories.end());
   return result;
+}
+
+void describeDifference(const Snapshot& a, const Snapshot& b) {
+  for (const auto& [name, bytes] : a.files)
+    if (!b.files.count(name) || b.files.at(name) != bytes) std::fprintf(stderr, "  changed or gone: %s\n", name.c_str());
+  for (const auto& [name, bytes] : b.files)
+    if (!a.files.count(name)) std::fprintf(stderr, "  new: %s\n", name.c_str());
+  if (a.directories != b.directories) std::fprintf(stderr, "  directories differ\n");
 }
 
 Bytes fileBytes(const std::string& path) {

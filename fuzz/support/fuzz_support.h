@@ -35,6 +35,19 @@ struct Snapshot {
 };
 // Entries whose relative path begins with one of `skip` ("msgbase/", say) are left out.
 Snapshot snapshot(const std::string& root, const std::vector<std::string>& skip = {});
+// Writes to standard error what differs between two snapshots (for a failed check).
+void describeDifference(const Snapshot& before, const Snapshot& after);
+
+// Fails, naming what changed, when a directory is not as it was.
+#define FUZZ_CHECK_UNCHANGED(before, after)                                  \
+  do {                                                                      \
+    const ::orv::fuzz::Snapshot& before_ = (before);                        \
+    ::orv::fuzz::Snapshot after_ = (after);                                 \
+    if (!(before_ == after_)) {                                             \
+      ::orv::fuzz::describeDifference(before_, after_);                     \
+      ::orv::fuzz::checkFailed(#before " unchanged", __FILE__, __LINE__);   \
+    }                                                                       \
+  } while (false)
 
 Bytes fileBytes(const std::string& path);  // empty when missing
 void writeFileBytes(const std::string& path, std::span<const std::uint8_t> bytes);

@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t areaFileSize = parts[1] ? parts[1]->size() : 0;
   int status = fuzz.orvtools({"NOLINK"});
   FUZZ_CHECK(isProgramStatus(status));
-  FUZZ_CHECK(fuzz.everythingBut({"config/"}) == outside);
+  FUZZ_CHECK_UNCHANGED(outside, fuzz.everythingBut({"config/"}));
   if (parts[1]) FUZZ_CHECK(fileBytes(dir + "ORVEX.AR").size() == areaFileSize);
 
   writeAll();

@@ -1,9 +1,9 @@
-// The Hudson base files as INDEX, PACK, KILL, SORT and LINK read them. The input is the first
+// The Hudson base files as INDEX, PACK, KILL, SORT, LINK and CHECK read them. The input is the first
 // byte, which picks the command, and the base files (see fuzz_support.h for the layout). The
 // command runs whole, in-process, on a sample system; afterwards nothing outside the base may
 // have changed, and a run that succeeded leaves a base whose files agree: one index record per
 // header, counters that count the live headers, text blocks inside MSGTXT.BBS after PACK, the
-// same messages after SORT and LINK.
+// same messages after SORT and LINK, and no change at all after CHECK.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -23,19 +23,22 @@ const std::array<const char*, 9> baseFiles = {headerFileName,   textFileName,  i
                                               toIndexFileName,  infoFileName,  lastReadFileName,
                                               usersFileName,    echomailListFileName, netmailListFileName};
 
+// Whether the run ends with INDEX (itself, or as its follow-up).
+enum class Indexes { never, always, whenKilling };
 struct Command {
   std::vector<std::string> args;
-  bool indexesAfterwards;  // the run ends with INDEX (itself, or as its follow-up)
+  Indexes indexes;
 };
-const std::array<Command, 8> commands = {{
-    {{"INDEX"}, true},
-    {{"PACK"}, true},
-    {{"PACK", "/B"}, true},
-    {{"KILL", "/U"}, false},
-    {{"KILL", "/B1", "/N1", "/P"}, true},
-    {{"SORT"}, false},
-    {{"LINK"}, false},
-    {{"LINK", "/C"}, false},
+const std::array<Command, 9> commands = {{
+    {{"INDEX"}, Indexes::always},
+    {{"PACK"}, Indexes::always},
+    {{"PACK", "/B"}, Indexes::always},
+    {{"KILL", "/U"}, Indexes::never},
+    {{"KILL", "/B1", "/N1", "/P"}, Indexes::whenKilling},  // PACK and INDEX follow when it killed
+    {{"SORT"}, Indexes::never},
+    {{"LINK"}, Indexes::never},
+    {{"LINK", "/C"}, Indexes::never},
+    {{"CHECK"}, Indexes::never},  // reads only: nothing at all may change
 }};
 
 // The header without what LINK may change (the subject too with /C).
@@ -84,18 +87,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<MessageHeader> before = readHeaders(base);
   std::vector<TextBlock> textBefore = readTextFile(base);
   Snapshot outside = fuzz.everythingBut({"msgbase/", "config/"});
+  const std::string& word = command.args[0];
+  if (word == "CHECK") {
+    Snapshot everything = fuzz.everythingBut({});
+    int status = fuzz.orvtools(command.args);
+    FUZZ_CHECK(status == 1 || isProgramStatus(status));  // 1: it found something wrong
+    FUZZ_CHECK_UNCHANGED(everything, fuzz.everythingBut({}));
+    return 0;
+  }
 
   int status = fuzz.orvtools(command.args);
 
   FUZZ_CHECK(isProgramStatus(status));
-  FUZZ_CHECK(fuzz.everythingBut({"msgbase/", "config/"}) == outside);
+  FUZZ_CHECK_UNCHANGED(outside, fuzz.everythingBut({"msgbase/", "config/"}));
   if (status != 0) return 0;
   FUZZ_CHECK(!fuzz.system.dir.exists(std::string("msgbase/") + swapMarkerFileName));
 
   std::vector<MessageHeader> after = readHeaders(base);
-  if (command.indexesAfterwards && !after.empty()) checkIndexAgrees(base);
-  const std::string& word = command.args[0];
-  if (word == "PACK" && !after.empty()) {
+  bool indexed = command.indexes == Indexes::always || (command.indexes == Indexes::whenKilling && after != before);
+  if (indexed && !after.empty()) checkIndexAgrees(base);
+  if ((word == "PACK" || (word == "KILL" && indexed)) && !after.empty()) {
     std::size_t blocks = readTextFile(base).size();
     for (const MessageHeader& h : after) {
       FUZZ_CHECK(!h.isDeleted());

@@ -3,8 +3,12 @@
 // file and of the busy flag (absent: no flag). A run that takes MSGID serials under that clock
 // makes them all distinct and rewrites only the clock's eight bytes of the lock file; a busy
 // flag that is there keeps the node busy and is left as it was, one that is not is made and
-// removed again.
+// removed again. The input's third part is what lies at orvout's run lock orvout.lck (absent:
+// nothing; a first byte of '@': a symbolic link to a file outside the outbound): the run takes
+// the lock whatever the file held, and never writes through the link.
 #include <algorithm>
+#include <unistd.h>
+
 #include <set>
 
 #include "config/config_file_lock.h"
@@ -13,6 +17,8 @@
 #include "foundation/netmail_file.h"
 #include "foundation/startup.h"
 #include "packer/busy_flag.h"
+#include "packer/run_lock.h"
+#include "platform/console.h"
 #include "platform/files.h"
 #include "support/fuzz_system.h"
 
@@ -60,12 +66,31 @@ void checkBusyFlag(const FuzzSystem& fuzz, const std::optional<Bytes>& flag) {
   else FUZZ_CHECK(!isRegularFile(path));
 }
 
+void checkRunLock(const FuzzSystem& fuzz, const std::optional<Bytes>& lockFile) {
+  const std::string outbound = fuzz.system.outboundDir();
+  const std::string path = outbound + "/" + runLockFileName;
+  if (lockFile && !lockFile->empty() && (*lockFile)[0] == '@') {
+    FUZZ_CHECK(symlink("../outside.txt", path.c_str()) == 0);
+  } else if (lockFile) {
+    writeFileBytes(path, *lockFile);
+  }
+  Snapshot outside = fuzz.everythingBut({"outbound/"});
+  try {
+    OutboundRunLock lock = OutboundRunLock::acquire(outbound, 1);
+  } catch (const ProgramExit& exit) {
+    FUZZ_CHECK(isProgramStatus(exit.status));
+  }
+  FUZZ_CHECK_UNCHANGED(outside, fuzz.everythingBut({"outbound/"}));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto parts = splitParts(std::span(data, size), 2);
+  auto parts = splitParts(std::span(data, size), 3);
   FuzzSystem fuzz;
+  ConsoleCapture capture;  // the fatal errors' lines
   checkMsgidClock(fuzz, parts[0].value_or(Bytes{}));
   checkBusyFlag(fuzz, parts[1]);
+  checkRunLock(fuzz, parts[2]);
   return 0;
 }

@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int status = fuzz.orvout();
 
   FUZZ_CHECK(isProgramStatus(status));
-  FUZZ_CHECK(fuzz.everythingBut({"netmail/", "outbound/", "config/"}) == outside);
+  FUZZ_CHECK_UNCHANGED(outside, fuzz.everythingBut({"netmail/", "outbound/", "config/"}));
   if (status != 0) return 0;
 
   std::string text;  // what a packed copy of the message must carry

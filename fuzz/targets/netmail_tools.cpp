@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int status = fuzz.orvtools(import ? std::vector<std::string>{"IMPORT"} : std::vector<std::string>{"KILL", "/K10"});
 
   FUZZ_CHECK(isProgramStatus(status));
-  FUZZ_CHECK(fuzz.everythingBut(owned) == outside);
+  FUZZ_CHECK_UNCHANGED(outside, fuzz.everythingBut(owned));
   if (status != 0 || !import) return 0;
   FUZZ_CHECK(readHeaders(fuzz.system.baseDir()).size() <= 1);
   checkBaseAgrees(fuzz.system.baseDir());

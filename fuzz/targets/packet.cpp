@@ -1,13 +1,14 @@
 // Packets as orvout reads and appends to them. The input is the content of a packet file:
 // its header and packed messages are decoded and encoded again (the header byte for byte, the
 // messages with their fields cut as the encoder cuts them); then, as an unfinished *.OUT of an
-// earlier run, the packet writer appends a message to it (when it is a packet for that via
-// system) and finishes it: the bytes that were there stay as they were.
+// earlier run, the packet writer repairs it, appends a message to it (when it is a packet for
+// that via system) and finishes it: the bytes up to its last whole message stay as they were.
 #include <algorithm>
 
 #include "foundation/errors.h"
 #include "packer/packet_format.h"
 #include "packer/packet_writer.h"
+#include "platform/files.h"
 #include "support/fuzz_system.h"
 
 namespace {
@@ -65,9 +66,24 @@ void checkAppend(std::span<const std::uint8_t> input) {
     FUZZ_CHECK(isProgramStatus(exit.status));
     return;
   }
-  Bytes expected(input.begin(), input.end());
-  bool forVia = input.size() >= PacketHeader::size && decodePacketHeader(input).destination == via;
-  if (forVia) {
+  if (input.size() < PacketHeader::size) {
+    // Cut off while its header was written: it holds no message and is removed.
+    FUZZ_CHECK(!isRegularFile(outbound + "/00000001.OUT") && !isRegularFile(outbound + "/00000001.PKT"));
+    return;
+  }
+  // An unfinished packet is cut back to its last whole message (end bytes of a run stopped
+  // before its rename, a message it did not finish), then takes the message when it is for the
+  // via system, and gets its end bytes. Nothing before that point changes.
+  std::size_t kept = endOfWholeMessages(input);
+  FUZZ_CHECK(kept >= PacketHeader::size && kept <= input.size());
+  Bytes expected(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(kept));
+  Bytes whole = expected;
+  whole.insert(whole.end(), packetTerminator.begin(), packetTerminator.end());
+  std::optional<DecodedPacket> repaired = decodePacket(whole);
+  FUZZ_CHECK(repaired && repaired->terminated);
+  if (std::optional<DecodedPacket> original = decodePacket(input))
+    FUZZ_CHECK(repaired->messages.size() == original->messages.size());
+  if (decodePacketHeader(input).destination == via) {
     std::vector<std::uint8_t> bytes = encodePackedMessage(message);
     expected.insert(expected.end(), bytes.begin(), bytes.end());
   }

@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int status = post ? fuzz.orvtools({"POST", "/F" + textPath, "/B1"})
                     : fuzz.orvtools({"SEND", "/T" + textPath, "/A2:280/1"});
   FUZZ_CHECK(isProgramStatus(status));
-  FUZZ_CHECK(fuzz.everythingBut({"msgbase/", "netmail/", "config/"}) == outside);
+  FUZZ_CHECK_UNCHANGED(outside, fuzz.everythingBut({"msgbase/", "netmail/", "config/"}));
   if (status != 0) return 0;
 
   if (post) {

@@ -32,19 +32,6 @@ bool readAll(File& file, std::vector<std::uint8_t>& bytes, int& errorNumber) {
   return true;
 }
 
-void renumberAddresses(AreaRecord& record, const AkaRenumbering& renumberAka) {
-  record.originAka = renumberAka(record.originAka);
-  for (auto& aka : record.seenByAkas) {
-    if (aka == 0) break;
-    aka = renumberAka(aka);
-  }
-  // Ascending, the zeros last.
-  std::sort(record.seenByAkas.begin(), record.seenByAkas.end(), [](std::uint8_t a, std::uint8_t b) {
-    if (a == 0 || b == 0) return a != 0 && b == 0;
-    return a < b;
-  });
-}
-
 // Trims a text field; a field without terminator is cut so that it ends in one.
 template <std::size_t N>
 void trimField(std::array<char, N>& field) {
@@ -67,8 +54,7 @@ std::string AreaFilesResult::message() const {
   return "";
 }
 
-AreaFilesResult readAreaFiles(const std::string& configDir, ConfigRecord& config, std::vector<AreaRecord>& areas,
-                              const AkaRenumbering& renumberAka) {
+AreaFilesResult readAreaFiles(const std::string& configDir, ConfigRecord& config, std::vector<AreaRecord>& areas) {
   AreaFilesResult result;
   areas.clear();
   std::string areasPath = configDir + areasFileName;
@@ -96,7 +82,6 @@ AreaFilesResult readAreaFiles(const std::string& configDir, ConfigRecord& config
   };
   auto keep = [&](AreaRecord record) {
     if (record.isDeleted()) return;
-    if (renumberAka) renumberAddresses(record, renumberAka);
     areas.push_back(record);
   };
 
@@ -151,7 +136,8 @@ std::optional<std::vector<AreaIndexEntry>> readAreaIndex(const std::string& conf
   return entries;
 }
 
-AreaFilesResult writeAreaFiles(const std::string& configDir, const std::vector<AreaRecord>& areas) {
+AreaFilesResult writeAreaFiles(const std::string& configDir, const std::vector<AreaRecord>& areas,
+                               std::vector<FileReplacement>* pending) {
   AreaFilesResult result;
   std::string areasPath = configDir + areasFileName;
   std::string indexPath = configDir + indexFileName;
@@ -193,6 +179,18 @@ AreaFilesResult writeAreaFiles(const std::string& configDir, const std::vector<A
     ++counter;
   }
   // Both files are whole; only the two renames remain.
+  if (pending != nullptr) {
+    for (FileReplacement* file : {&areasFile, &indexFile}) {
+      if (!file->finish()) {
+        result.error = AreaFilesResult::Error::io;
+        result.errorNumber = file->errorNumber();
+        return result;
+      }
+    }
+    pending->push_back(std::move(areasFile));
+    pending->push_back(std::move(indexFile));
+    return result;
+  }
   if (!areasFile.commit()) {
     result.error = AreaFilesResult::Error::io;
     result.errorNumber = areasFile.errorNumber();

@@ -9,6 +9,7 @@
 
 #include "config/area_record.h"
 #include "config/config_record.h"
+#include "platform/file_replacement.h"
 
 namespace orv {
 
@@ -27,18 +28,12 @@ struct AreaFilesResult {
   std::string message() const;
 };
 
-// Maps an address number of the areas (1-based, as they were when the editor started) to its
-// number in the current address table.
-using AkaRenumbering = std::function<std::uint8_t(std::uint8_t)>;
-
 // Reads the area list from the files in configDir (empty or ending in '/'). The counters come
 // from the index entry when its board matches the record's, else 0; without ORVEX.AX the
 // records are read in file order with counters 0 and config.statsResetTime is cleared.
-// Deleted records are dropped. With renumberAka, each record's originAka and SEEN-BY numbers
-// are renumbered and the SEEN-BY list sorted again. The list is never empty: when nothing was
+// Deleted records are dropped. The list is never empty: when nothing was
 // read it holds one new, unnamed record.
-AreaFilesResult readAreaFiles(const std::string& configDir, ConfigRecord& config, std::vector<AreaRecord>& areas,
-                              const AkaRenumbering& renumberAka = {});
+AreaFilesResult readAreaFiles(const std::string& configDir, ConfigRecord& config, std::vector<AreaRecord>& areas);
 
 // The entries of ORVEX.AX as they are on disk now (whole entries only); nothing when the file
 // is missing or cannot be read.
@@ -46,7 +41,9 @@ std::optional<std::vector<AreaIndexEntry>> readAreaIndex(const std::string& conf
 
 // Writes the list in its order, leaving out deleted records, with blanks trimmed from the
 // texts. A list without a named area removes ORVEX.AR and writes nothing. Both files are
-// written beside the old ones and replace them only when both are whole.
-AreaFilesResult writeAreaFiles(const std::string& configDir, const std::vector<AreaRecord>& areas);
+// written beside the old ones and replace them only when both are whole. With `pending`, the
+// two are left there, finished, for the caller to put in place together with other files.
+AreaFilesResult writeAreaFiles(const std::string& configDir, const std::vector<AreaRecord>& areas,
+                               std::vector<FileReplacement>* pending = nullptr);
 
 }  // namespace orv

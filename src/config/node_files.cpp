@@ -53,7 +53,8 @@ NodeFileResult readNodeFile(const std::string& configDir, std::vector<NodeRecord
   return result;
 }
 
-NodeFileResult writeNodeFile(const std::string& configDir, const std::vector<NodeRecord>& nodes) {
+NodeFileResult writeNodeFile(const std::string& configDir, const std::vector<NodeRecord>& nodes,
+                             std::vector<FileReplacement>* pending) {
   NodeFileResult result;
   std::string path = configDir + nodesFileName;
   if (std::none_of(nodes.begin(), nodes.end(), [](const NodeRecord& n) { return n.address.used(); })) {
@@ -73,6 +74,11 @@ NodeFileResult writeNodeFile(const std::string& configDir, const std::vector<Nod
       result.errorNumber = file.errorNumber();
       return result;
     }
+  }
+  if (pending != nullptr) {
+    if (file.finish()) pending->push_back(std::move(file));
+    else result.errorNumber = file.errorNumber();
+    return result;
   }
   if (!file.commit()) result.errorNumber = file.errorNumber();
   return result;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "config/node_record.h"
+#include "platform/file_replacement.h"
 
 namespace orv {
 
@@ -20,7 +21,9 @@ NodeFileResult readNodeFile(const std::string& configDir, std::vector<NodeRecord
 
 // Writes the list in its order with blanks trimmed from password and groups, replacing the
 // old file only when the new one is whole. A list without a real node (all zones 0) removes
-// ORVEX.ND instead.
-NodeFileResult writeNodeFile(const std::string& configDir, const std::vector<NodeRecord>& nodes);
+// ORVEX.ND instead. With `pending`, the new file is left beside the old one, finished, for the
+// caller to put in place together with other files.
+NodeFileResult writeNodeFile(const std::string& configDir, const std::vector<NodeRecord>& nodes,
+                             std::vector<FileReplacement>* pending = nullptr);
 
 }  // namespace orv

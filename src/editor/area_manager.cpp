@@ -103,10 +103,9 @@ void runAreaManager(EditorSession& session) {
     if (!window) kitFailure(session.desktop);
     window->setTitle("[Echo Area Manager]", TitlePlace::Centre, attrs.formTitle);
     AreaList areas(session.config);
-    bool renumbered = loadAreas(session, areas, true);
+    loadAreas(session, areas, true);
     // What was read, written back when nothing was changed (or the changes were discarded) but
-    // the index is missing or address numbers followed the address form: the index is made and
-    // the numbers kept, the discarded changes are not.
+    // the index is missing: the index is made, the discarded changes are not.
     const AreaList asLoaded = areas;
     drawAreaLabels(session, *window);
     AreaManager manager{session, *window, areas, areas.begin()};
@@ -114,7 +113,7 @@ void runAreaManager(EditorSession& session) {
     clearStatusLine(session);
     if (areas.modified) {
       saveAreas(session, areas);
-    } else if (renumbered || !isRegularFile(resolvePath(session.configDirectory + "ORVEX.AX"))) {
+    } else if (!isRegularFile(resolvePath(session.configDirectory + "ORVEX.AX"))) {
       saveAreas(session, asLoaded);
     }
   } catch (const std::bad_alloc&) {

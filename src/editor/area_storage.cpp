@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "config/area_files.h"
+#include "editor/area_aka_numbers.h"
 #include "editor/dialogs.h"
 #include "editor/fatal.h"
 #include "foundation/bytes.h"
@@ -34,36 +35,13 @@ struct WaitBox {
 
 }  // namespace
 
-std::uint8_t renumberAka(const EditorSession& session, std::uint8_t number) {
-  const auto& now = session.config.addresses;
-  if (number == 0 || number > now.size()) return 0;
-  const FidoAddress& wanted = session.startAddresses[number - 1u];
-  for (std::size_t slot = 0; slot < now.size() && now[slot].used(); ++slot) {
-    if (wanted.used() && now[slot] == wanted) return static_cast<std::uint8_t>(slot + 1);
-  }
-  // The address is gone. The slot keeps the number when its address was edited in place, not
-  // when another of the old addresses moved up into it after a deletion.
-  const FidoAddress& inSlot = now[number - 1u];
-  if (!inSlot.used()) return 0;
-  const auto& before = session.startAddresses;
-  return std::find(before.begin(), before.end(), inSlot) == before.end() ? number : 0;
-}
-
-bool loadAreas(EditorSession& session, AreaList& areas, bool showBox, bool* readWhole) {
+void loadAreas(EditorSession& session, AreaList& areas, bool showBox, bool* readWhole) {
   std::optional<WaitBox> box;
   if (showBox) box.emplace(session, "Loading configuration, please wait ...");
-  AkaRenumbering renumbering;
-  bool renumbered = false;
-  if (session.addressesChanged) {
-    renumbering = [&session, &renumbered](std::uint8_t number) {
-      std::uint8_t now = renumberAka(session, number);
-      if (now != number) renumbered = true;
-      return now;
-    };
-  }
   std::vector<AreaRecord> records;
   std::uint32_t statsResetTime = session.config.statsResetTime;
-  AreaFilesResult result = readAreaFiles(session.configDirectory, session.config, records, renumbering);
+  AreaFilesResult result = readAreaFiles(session.configDirectory, session.config, records);
+  for (AreaRecord& record : records) toCurrentNumbers(session, record);
   // Areas read without an index start a new statistics period, which the final save then writes.
   if (session.config.statsResetTime != statsResetTime) session.statsResetTimeSet = true;
   areas.assign(records, session.config);
@@ -72,7 +50,6 @@ bool loadAreas(EditorSession& session, AreaList& areas, bool showBox, bool* read
   if (result.error == AreaFilesResult::Error::io) editorFatalError(session.desktop, 10, std::strerror(result.errorNumber));
   if (!result.ok()) showError(session, result.message());
   if (readWhole != nullptr) *readWhole = result.ok();
-  return renumbered;
 }
 
 void takeCurrentCounters(std::vector<AreaRecord>& records, const AreaList& areas,
@@ -110,6 +87,8 @@ bool saveAreas(EditorSession& session, const AreaList& areas) {
   {
     WaitBox box(session, "Saving configuration, please wait ...");
     std::vector<AreaRecord> records = areas.records();
+    if (session.addressesChanged) session.areaAkaAddresses.clear();  // the list is written whole
+    for (AreaRecord& record : records) toStartNumbers(session, record);
     if (auto index = readAreaIndex(session.configDirectory)) takeCurrentCounters(records, areas, *index);
     result = writeAreaFiles(session.configDirectory, records);
   }

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <string>
+#include <unordered_map>
 
 #include "config/config_record.h"
 #include "editor/attributes.h"
@@ -24,6 +25,9 @@ struct EditorSession {
   // the area files read without it); otherwise the save keeps the value on disk, STAT's.
   bool statsResetTimeSet = false;
   tui::Window* statusWindow = nullptr;             // the two help lines at the bottom
+  // The addresses the areas saved since the address table changed refer to, by area name in
+  // upper case; index 0 is the origin, 1 to 16 the SEEN-BY addresses (see area_aka_numbers.h).
+  std::unordered_map<std::string, std::array<FidoAddress, 17>> areaAkaAddresses;
 };
 
 }  // namespace orv::editor

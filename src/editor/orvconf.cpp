@@ -1,5 +1,6 @@
 #include "editor/orvconf.h"
 
+#include "editor/area_aka_numbers.h"
 #include "editor/command_line.h"
 #include "editor/config_file.h"
 #include "editor/dialogs.h"
@@ -97,6 +98,9 @@ void askToSave(EditorSession& session) {
   session.statusWindow->clear();
   Answer answer = askYesNo(session, {"Save new configuration?"}, true, {9, 24, 14, 56});
   if (answer != Answer::Yes) return;
+  // The areas follow the new address table first: ORVEX.CF is written last, so that the files
+  // never hold numbers after a table that is not on disk yet.
+  if (std::string error; !renumberAreaFiles(session, error)) editorFatalError(session.desktop, 10, error);
   if (auto error = saveEditorConfig(session.configDirectory, session.config, session.statsResetTimeSet)) {
     editorFatalError(session.desktop, 10, *error);
   }

@@ -129,10 +129,16 @@ int importConfigurationText(const std::string& configDirectory, const std::strin
     takeCurrentCounters(set.areas, list, *index);
   }
 
-  AreaFilesResult areas = writeAreaFiles(configDirectory, set.areas);
+  // The new area and node files are written and synced beside the old ones first: a failure
+  // there (a full disk) leaves every file as it was. Then only the renames remain.
+  std::vector<FileReplacement> pending;
+  AreaFilesResult areas = writeAreaFiles(configDirectory, set.areas, &pending);
   if (!areas.ok()) return fail(kFileError, areas.message());
-  NodeFileResult nodes = writeNodeFile(configDirectory, set.nodes);
+  NodeFileResult nodes = writeNodeFile(configDirectory, set.nodes, &pending);
   if (!nodes.ok()) return fail(kFileError, "ORVEX.ND: " + nodes.message());
+  for (FileReplacement& file : pending) {
+    if (!file.commit()) return fail(kFileError, std::string("File I/O Error: ") + std::strerror(file.errorNumber()));
+  }
   if (auto error = saveEditorConfigLocked(lock, set.config, loaded.statsResetTimeSet)) {
     return fail(kFileError, "ORVEX.CF: " + *error);
   }

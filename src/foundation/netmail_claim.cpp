@@ -24,7 +24,9 @@ NetmailClaim claimNetmail(const std::string& path, const std::string& name, File
     claim.outcome = claim.file.errorNumber() == ENOENT ? ClaimOutcome::gone : ClaimOutcome::cannotOpen;
     return claim;
   }
-  if (!claim.file.tryLockWhole() || claim.file.lockedByOthers()) {
+  // Others' locks are looked for before ours is taken: where flock is emulated with fcntl locks
+  // (NFS), our own would look like theirs.
+  if (claim.file.lockedByOthers() || !claim.file.tryLockWhole()) {
     claim.file.close();
     claim.outcome = ClaimOutcome::lockedByOther;
     logMessage(logNormal, "%s is locked by another program, left for a later run", name.c_str());

@@ -4,9 +4,9 @@
 // orvouts, or one of each) must never take the same message twice, and a message another
 // program is still writing must not be taken cut short.
 //
-// The protocol: open the file, take an exclusive flock on it (held until the file is closed,
-// which is after the message was deleted or marked), make sure no other program holds an fcntl
-// lock on any part of it, then check that the name still leads to the file that is open: a run
+// The protocol: open the file, make sure no other program holds an fcntl lock on any part of
+// it, take an exclusive flock on it (held until the file is closed, which is after the message
+// was deleted or marked), then check that the name still leads to the file that is open: a run
 // that took the message before us has deleted it by the time it lets go. Only then is the file
 // read. A file whose text has no closing NUL and that changed within the last minute is taken
 // to be still in the writer's hands and left for a later run; an old one is taken as it is.

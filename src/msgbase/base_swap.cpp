@@ -209,7 +209,11 @@ FileIdentity writeBackupCopy(const std::string& liveName, const std::string& bac
 
 }  // namespace
 
-BaseSwap::BaseSwap(BaseLock&, std::string command) : command_(std::move(command)) {}
+BaseSwap::BaseSwap(BaseLock&, std::string command) : command_(std::move(command)) {
+  for (const char* live : {headerFileName, textFileName, indexFileName, toIndexFileName, infoFileName}) {
+    liveAtStart_.emplace_back(live, fileIdentity(messageBaseFile(live)));
+  }
+}
 
 BaseSwap::~BaseSwap() {
   if (committed_) return;
@@ -239,7 +243,8 @@ File BaseSwap::createWorkFile(const char* liveName, std::uint64_t reserveBytes) 
   }
   File file = createFreshFile(work);
   if (!file.isOpen()) fatalError(ErrorCode::openFailed, workName);
-  entries_.push_back({liveName, {}, fileIdentity(messageBaseFile(liveName))});
+  auto atStart = std::find_if(liveAtStart_.begin(), liveAtStart_.end(), [&](const auto& live) { return live.first == liveName; });
+  entries_.push_back({liveName, {}, atStart != liveAtStart_.end() ? atStart->second : fileIdentity(messageBaseFile(liveName))});
   if (!file.adoptModeOf(messageBaseFile(liveName))) fatalError(ErrorCode::writeFailed, workName);
   if (!file.reserve(0, reserveBytes)) noRoom(workName);
   return file;
@@ -371,18 +376,24 @@ void reportBaseRecovery(const BaseRecovery& recovery) {
 
 InterruptedRunTraces findInterruptedRunTraces() {
   InterruptedRunTraces traces;
-  traces.overwriteSpill = isRegularFile(messageBaseFile(overwriteSpillFileName));
+  traces.overwriteSpill = regularFileIdentity(messageBaseFile(overwriteSpillFileName)).has_value();
   std::string markerPath = messageBaseFile(swapMarkerFileName);
-  if (isRegularFile(markerPath)) {
+  struct stat info {};
+  if (lstat(markerPath.c_str(), &info) == 0) {
     traces.marker = true;
-    if (auto bytes = readWholeFile(markerPath))
-      if (auto marker = parseSwapMarker(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())))
-        traces.markerCommand = marker->command;
+    if (S_ISREG(info.st_mode) && info.st_size <= 65536)
+      if (auto bytes = readWholeFile(markerPath))
+        if (auto marker = parseSwapMarker(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()))) {
+          traces.markerCommand = marker->command;
+          traces.liveFilesPartlyWritten = marker->state == SwapState::writing;
+        }
   }
-  for (const std::string& work : journalWorkNames()) {
-    if (isRegularFile(messageBaseFile(work))) traces.workFiles.push_back(work);
+  std::vector<std::string> names = journalWorkNames();
+  names.push_back(markerWorkFileName);
+  for (const std::string& name : names) {
+    struct stat work {};
+    if (lstat(messageBaseFile(name).c_str(), &work) == 0) traces.workFiles.push_back(name);
   }
-  if (isRegularFile(messageBaseFile(markerWorkFileName))) traces.workFiles.push_back(markerWorkFileName);
   return traces;
 }
 

@@ -52,7 +52,8 @@ inline constexpr const char* textBackupFileName = "MSGTXT.BAK";
 class BaseSwap {
  public:
   // `command` names the commit in what the next run reports ("PACK", "KILL", "SORT"); the
-  // caller holds the base lock until the commit is done.
+  // caller holds the base lock until the commit is done, and makes the journal before it
+  // reads the base: the live files as they are now are what the work must be built from.
   BaseSwap(BaseLock& lock, std::string command);
   // Work not committed is deleted: the base stays as it was.
   ~BaseSwap();
@@ -90,11 +91,12 @@ class BaseSwap {
   struct Entry {
     std::string live;
     std::string backup;                   // empty: no backup kept
-    std::optional<FileIdentity> oldLive;  // the live file when its work file was begun
+    std::optional<FileIdentity> oldLive;  // the live file when the journal was made
   };
   Entry* entryOf(const std::string& liveName);
   std::string command_;
   std::vector<Entry> entries_;
+  std::vector<std::pair<std::string, std::optional<FileIdentity>>> liveAtStart_;
   std::vector<std::string> removals_;
   bool committed_ = false;
 };
@@ -124,6 +126,7 @@ void reportBaseRecovery(const BaseRecovery& recovery);
 struct InterruptedRunTraces {
   bool marker = false;                 // the swap marker is there
   std::string markerCommand;           // the command it names ("" when it does not parse)
+  bool liveFilesPartlyWritten = false;  // the commit was writing into the live files
   std::vector<std::string> workFiles;  // work files of a swap, with or without a marker
   bool overwriteSpill = false;         // text an overwrite-mode PACK set aside
 };

@@ -13,12 +13,16 @@ MessageIndexEntry indexEntryFor(const MessageHeader& header) {
   return {header.isDeleted() ? MessageIndexEntry::deletedNumber : static_cast<std::int16_t>(header.msgNum), header.board};
 }
 
+std::string_view toIndexTextFor(const MessageHeader& header) {
+  if (header.isDeleted()) return ToIndexEntry::deletedText;
+  if (header.isReceived()) return ToIndexEntry::receivedText;
+  return std::string_view(header.whoTo.chars.data(), header.whoTo.textLength());
+}
+
 ToIndexEntry toIndexEntryFor(const MessageHeader& header) {
   ToIndexEntry entry;
-  if (header.isDeleted()) {
-    entry.whoTo.setText(ToIndexEntry::deletedText);
-  } else if (header.isReceived()) {
-    entry.whoTo.setText(ToIndexEntry::receivedText);
+  if (header.isDeleted() || header.isReceived()) {
+    entry.whoTo.setText(toIndexTextFor(header));
   } else {
     // The whole field as it stands, with a damaged length byte cut to the capacity so that
     // readers of the index never run past the field.

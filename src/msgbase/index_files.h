@@ -14,6 +14,8 @@ namespace orv {
 MessageIndexEntry indexEntryFor(const MessageHeader& header);
 // The MSGTOIDX.BBS entry of a header: "* Deleted *", "* Received *" or its addressee.
 ToIndexEntry toIndexEntryFor(const MessageHeader& header);
+// The text of that entry (the addressee cut to its field), pointing into the header or a constant.
+std::string_view toIndexTextFor(const MessageHeader& header);
 
 // The counters of MSGINFO.BBS as INDEX computes them, gathered header by header: lowMsg starts
 // at 1 and falls to the lowest number of any header, highMsg is the highest number of any

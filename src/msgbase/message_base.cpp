@@ -99,6 +99,11 @@ std::string messageBaseFile(const std::string& fileName) {
 }
 
 MessageBase openMessageBase() {
+  if (!messageBaseExists()) {
+    fatalError("No message base in this directory ->",
+               fieldText(config().messageBasePath) + " (ORVTOOLS INDEX creates an empty one)",
+               static_cast<int>(ErrorCode::openFailed));
+  }
   MessageBase base;
   base.index = openBaseFile(indexFileName);
   base.headers = openBaseFile(headerFileName);
@@ -146,6 +151,30 @@ void unlockMessageBase(MessageBase& base) { unlockBaseInfoFile(base.info); }
 
 void lockMessageBaseOrFail(MessageBase& base) {
   if (!lockMessageBase(base)) fatalError(ErrorCode::lockFailed, infoFileName);
+}
+
+namespace {
+const char* const baseFileNames[] = {indexFileName, headerFileName, toIndexFileName, textFileName, infoFileName};
+}  // namespace
+
+bool messageBaseExists() {
+  for (const char* name : baseFileNames) {
+    if (fileIdentity(messageBaseFile(name))) return true;
+  }
+  return false;
+}
+
+void createEmptyMessageBase() {
+  for (const char* name : baseFileNames) {
+    File file = File::open(messageBaseFile(name), File::Mode::CreateExclusive);
+    if (!file.isOpen()) {
+      if (file.errorNumber() == EEXIST) continue;
+      fatalError(ErrorCode::writeFailed, name);
+    }
+    std::vector<std::uint8_t> zeros(name == infoFileName ? MessageBaseInfo::size : 0);
+    if (!file.writeAll(zeros) || !file.sync() || !file.close()) fatalError(ErrorCode::writeFailed, name);
+  }
+  if (!syncDirectory(fieldText(config().messageBasePath))) fatalError(ErrorCode::writeFailed, infoFileName);
 }
 
 bool messageBaseHasHeaders() {

@@ -24,7 +24,9 @@ struct MessageBase {
 
 // Opens MSGIDX, MSGHDR, MSGTOIDX, MSGTXT and MSGINFO (in that order) for reading and
 // writing without creating them, and reads the counters; a file that cannot be opened is
-// fatal (247 with its bare name). A short MSGINFO.BBS reads as zeros where it ends.
+// fatal (247 with its bare name), and a directory without any of them is fatal with "No
+// message base in this directory ->" and the directory (INDEX creates one). A short
+// MSGINFO.BBS reads as zeros where it ends.
 MessageBase openMessageBase();
 
 // Seconds on a clock that only moves forward; tests pass one of their own.
@@ -44,6 +46,13 @@ bool lockMessageBase(MessageBase& base, const LockClock& clock = steadySeconds);
 void unlockMessageBase(MessageBase& base);
 // lockMessageBase, ending the run with 242 and "MSGINFO.BBS" when the lock is not had.
 void lockMessageBaseOrFail(MessageBase& base);
+
+// True when the base directory holds any of the five files of a base.
+bool messageBaseExists();
+// Creates the five files of an empty base (MSGINFO.BBS all zeros) in the base directory, which
+// holds none of them; a file another program made meanwhile is left as it is. Fatal (249 with
+// its name) when one cannot be made.
+void createEmptyMessageBase();
 
 // True when MSGHDR.BBS exists and holds at least one whole header.
 bool messageBaseHasHeaders();

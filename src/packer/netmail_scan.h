@@ -2,7 +2,9 @@
 // The scan of the net mail directory: every *.MSG that is due is read, its destination and
 // own address are worked out from the header and the kludges, the router picks its via system,
 // and the message goes into that system's packet. Afterwards a Kill/Sent message is deleted,
-// any other is marked Sent. Messages that are not due or not routed stay as they are.
+// any other is marked Sent. Messages that are not due or not routed stay as they are. Each file
+// is claimed before it is read (netmail_claim.h): one another program locks or still writes is
+// left for a later run.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -1,5 +1,6 @@
 #include "packer/packet_writer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <set>
 #include <vector>
@@ -71,7 +72,19 @@ bool PacketWriter::isFull(const OpenPacket& packet) const {
   return maxPacketSizeKb_ != 0 && packet.size / 1024 >= maxPacketSizeKb_;
 }
 
-bool PacketWriter::enoughSpaceFor(const std::string& dir) { return freeSpace(dir) / 1024 >= lowSpaceKb; }
+bool PacketWriter::enoughSpace() {
+  // Asking the file system before every message would cost a call per message. What this run
+  // wrote since the last answer is taken off it instead, and the disk is asked again after a
+  // megabyte, or at every message once the answer comes near the limit (others write there too).
+  constexpr std::uint64_t recheckBytes = 1024 * 1024;
+  const std::uint64_t limit = lowSpaceKb * 1024;
+  if (!freeKnown_ || writtenSinceAsked_ >= recheckBytes || knownFree_ < limit + recheckBytes) {
+    knownFree_ = freeSpace(outboundDir_);
+    writtenSinceAsked_ = 0;
+    freeKnown_ = true;
+  }
+  return knownFree_ - std::min(writtenSinceAsked_, knownFree_) >= limit;
+}
 
 void PacketWriter::closeAll() {
   for (auto& [via, packets] : open_)
@@ -103,9 +116,10 @@ void PacketWriter::openPacket(const FidoAddress& via, const FidoAddress& own) {
       candidates.pop_front();
       continue;
     }
-    if (!enoughSpaceFor(outboundDir_)) {
+    if (!enoughSpace()) {
       finishAll();
       bundleNow_();
+      freeKnown_ = false;  // bundling deleted the packets it took
       break;
     }
     makeCurrent(packet);
@@ -154,6 +168,7 @@ void PacketWriter::writeMessage(const PackedMessage& message) {
     fatalError(ErrorCode::writeFailed, packet.path);
   }
   packet.size += bytes.size();
+  writtenSinceAsked_ += bytes.size();
 }
 
 bool PacketWriter::finishPacket(const std::string& path) {

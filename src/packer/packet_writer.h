@@ -2,7 +2,10 @@
 // The packets being filled in the outbound directory. A packet still open is a file *.OUT whose
 // header names its via system; it is found again by that header, in this run and in the next
 // (an aborted run leaves its *.OUT behind). Finishing appends the two end bytes and renames it
-// to *.PKT, which is what the bundling phase and the mailer take.
+// to *.PKT, which is what the bundling phase and the mailer take. A *.OUT found on disk is first
+// cut back to its last whole message (a run cut off after its end bytes, or half-way through a
+// message, leaves more); one shorter than a header is removed. The run lock (run_lock.h) keeps
+// every other orvout out of the outbound meanwhile.
 //
 // The *.OUT files are read once, when the first message comes; after that the writer keeps a
 // table of open packets by via address, with their files held open (up to a bound), so a
@@ -61,7 +64,8 @@ class PacketWriter {
   // (nothing is returned then). Its size afterwards.
   static std::optional<std::uint64_t> repairOpenPacket(const std::string& path);
   bool isFull(const OpenPacket& packet) const;
-  static bool enoughSpaceFor(const std::string& dir);
+  // At least 100 kilobytes free in the outbound.
+  bool enoughSpace();
   // Appends the end bytes and renames to *.PKT; when the name is taken the end bytes are cut
   // off again, so the packet stays open. False in that case.
   static bool finishPacket(const std::string& path);
@@ -78,6 +82,9 @@ class PacketWriter {
   std::map<FidoAddress, std::deque<OpenPacket>> open_;
   OpenPacket* current_ = nullptr;
   std::size_t openFiles_ = 0;
+  bool freeKnown_ = false;
+  std::uint64_t knownFree_ = 0;          // bytes free when last asked
+  std::uint64_t writtenSinceAsked_ = 0;  // bytes this run wrote since
 };
 
 }  // namespace orv

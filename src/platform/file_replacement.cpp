@@ -17,7 +17,8 @@ FileReplacement::FileReplacement(FileReplacement&& other) noexcept
     : file_(std::move(other.file_)),
       target_(std::move(other.target_)),
       temporary_(std::exchange(other.temporary_, std::string())),
-      error_(other.error_) {}
+      error_(other.error_),
+      finished_(std::exchange(other.finished_, false)) {}
 
 FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
   if (this != &other) {
@@ -26,6 +27,7 @@ FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
     target_ = std::move(other.target_);
     temporary_ = std::exchange(other.temporary_, std::string());
     error_ = other.error_;
+    finished_ = std::exchange(other.finished_, false);
   }
   return *this;
 }
@@ -64,7 +66,8 @@ bool FileReplacement::write(const void* bytes, std::size_t size) {
   return false;
 }
 
-bool FileReplacement::commit() {
+bool FileReplacement::finish() {
+  if (finished_) return true;
   if (!file_.isOpen()) return false;
   errno = 0;
   bool written = file_.sync();
@@ -73,17 +76,25 @@ bool FileReplacement::commit() {
     discard();
     return false;
   }
+  finished_ = true;
+  return true;
+}
+
+bool FileReplacement::commit() {
+  if (!finish()) return false;
   if (!renameReplacing(temporary_, target_)) {
     error_ = errno;
     discard();
     return false;
   }
   temporary_.clear();
+  finished_ = false;
   return true;
 }
 
 void FileReplacement::discard() {
   file_.close();
+  finished_ = false;
   if (!temporary_.empty()) unlink(temporary_.c_str());
   temporary_.clear();
 }

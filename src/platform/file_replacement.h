@@ -26,6 +26,9 @@ class FileReplacement {
   bool write(const void* bytes, std::size_t size);
   // Syncs and closes the temporary file and renames it over the target.
   bool commit();
+  // Syncs and closes the temporary file without renaming it yet: files replaced together are
+  // all finished first, so that only the renames remain when the first one is put in place.
+  bool finish();
   // Removes the temporary file without touching the target.
   void discard();
 
@@ -34,6 +37,7 @@ class FileReplacement {
   std::string target_;
   std::string temporary_;
   int error_ = 0;
+  bool finished_ = false;
 };
 
 }  // namespace orv

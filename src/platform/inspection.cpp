@@ -2,10 +2,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/environment.h"
 
@@ -69,14 +71,32 @@ std::optional<std::string> findProgram(const std::string& program) {
   }
 }
 
-bool tryShareLockBytes(const File& file, std::uint64_t offset, std::uint64_t length) {
-  if (!file.isOpen()) return false;
+int tryShareLockBytes(const File& file, std::uint64_t offset, std::uint64_t length) {
+  if (!file.isOpen()) return EBADF;
   struct flock region {};
   region.l_type = F_RDLCK;
   region.l_whence = SEEK_SET;
   region.l_start = static_cast<off_t>(offset);
   region.l_len = static_cast<off_t>(length);
-  return fcntl(file.descriptor(), F_OFD_SETLK, &region) == 0;
+  return fcntl(file.descriptor(), F_OFD_SETLK, &region) == 0 ? 0 : errno;
+}
+
+std::optional<ReadOnlyMapping> ReadOnlyMapping::map(const File& file) {
+  auto size = file.size();
+  if (!file.isOpen() || !size) return std::nullopt;
+  if (*size == 0) return ReadOnlyMapping(nullptr, 0);
+  void* address = mmap(nullptr, static_cast<std::size_t>(*size), PROT_READ, MAP_PRIVATE, file.descriptor(), 0);
+  if (address == MAP_FAILED) return std::nullopt;
+  return ReadOnlyMapping(static_cast<const std::uint8_t*>(address), static_cast<std::size_t>(*size));
+}
+
+ReadOnlyMapping::ReadOnlyMapping(ReadOnlyMapping&& other) noexcept : address_(other.address_), size_(other.size_) {
+  other.address_ = nullptr;
+  other.size_ = 0;
+}
+
+ReadOnlyMapping::~ReadOnlyMapping() {
+  if (address_) munmap(const_cast<std::uint8_t*>(address_), size_);
 }
 
 }  // namespace orv

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ctime>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,27 @@ bool isSymbolicLink(const std::string& path);
 std::optional<std::string> findProgram(const std::string& program);
 
 // A shared record lock over `length` bytes from `offset`, non-blocking: writers that lock the
-// same bytes wait until the file is closed. False when a writer holds them.
-bool tryShareLockBytes(const File& file, std::uint64_t offset, std::uint64_t length);
+// same bytes wait until the file is closed. 0 when had, else the system error (EAGAIN or
+// EACCES while a writer holds them; others when the file system has no locks).
+int tryShareLockBytes(const File& file, std::uint64_t offset, std::uint64_t length);
+
+// A whole file mapped for reading, for a pass over a large file without copying it. The file must
+// not shrink while it is mapped (a read past its new end would fault): map only files that every
+// writer changes under a lock the caller holds shared for as long as the mapping lives.
+class ReadOnlyMapping {
+ public:
+  // Nothing when the file cannot be mapped (an empty file maps to an empty span).
+  static std::optional<ReadOnlyMapping> map(const File& file);
+  ReadOnlyMapping(ReadOnlyMapping&& other) noexcept;
+  ReadOnlyMapping& operator=(ReadOnlyMapping&&) = delete;
+  ReadOnlyMapping(const ReadOnlyMapping&) = delete;
+  ~ReadOnlyMapping();
+  std::span<const std::uint8_t> bytes() const { return {address_, size_}; }
+
+ private:
+  ReadOnlyMapping(const std::uint8_t* address, std::size_t size) : address_(address), size_(size) {}
+  const std::uint8_t* address_ = nullptr;
+  std::size_t size_ = 0;
+};
 
 }  // namespace orv

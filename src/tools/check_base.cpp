@@ -1,5 +1,7 @@
 #include "tools/check_base.h"
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -53,6 +55,34 @@ struct BaseFile {
   std::uint64_t size = 0;
 };
 
+// The records of a base file read under the shared lock: mapped when the system can (no copy of
+// tens of megabytes), read whole otherwise. Writers change the base only under the lock, so the
+// file cannot shrink under the mapping.
+class RecordCursor {
+ public:
+  explicit RecordCursor(const BaseFile& file) : mapping_(ReadOnlyMapping::map(file.file)) {
+    if (mapping_) {
+      bytes_ = mapping_->bytes();
+    } else {
+      copy_ = readWholeFile(file.path).value_or(std::vector<std::uint8_t>());
+      bytes_ = copy_;
+    }
+  }
+  // The next record, or an empty span at the end (a short tail counts as the end).
+  std::span<const std::uint8_t> next(std::size_t size) {
+    if (bytes_.size() - at_ < size) return {};
+    std::span<const std::uint8_t> record = bytes_.subspan(at_, size);
+    at_ += size;
+    return record;
+  }
+
+ private:
+  std::optional<ReadOnlyMapping> mapping_;
+  std::vector<std::uint8_t> copy_;
+  std::span<const std::uint8_t> bytes_;
+  std::size_t at_ = 0;
+};
+
 std::optional<BaseFile> openBaseFileForReading(CheckReport& report, const char* name, bool required) {
   BaseFile base{messageBaseFile(name), {}, 0};
   base.file = File::open(base.path, File::Mode::Read);
@@ -78,24 +108,28 @@ void checkTail(CheckReport& report, const BaseFile& file, std::size_t recordSize
 }
 
 // Waits up to 15 seconds for the writers that hold the base's lock bytes, then holds them shared
-// while the base is read. Fatal 242 when a writer keeps them.
+// while the base is read. Fatal 242 when a writer keeps them; a file system without locks is
+// read as it is.
 void shareBaseLock(const File& info) {
   double started = monotonicSeconds();
-  while (!tryShareLockBytes(info, MessageBaseInfo::size, MessageBaseInfo::lockOffset + 1 - MessageBaseInfo::size)) {
+  for (;;) {
+    int error = tryShareLockBytes(info, MessageBaseInfo::lockOffset, MessageBaseInfo::lockLength);
+    if (error == 0 || (error != EAGAIN && error != EACCES)) return;
     if (monotonicSeconds() - started >= lockWaitSeconds) fatalError(ErrorCode::lockFailed, infoFileName);
     sleepMilliseconds(10);
   }
 }
 
-// The traces of an interrupted run. True when a swap is still under way: the live files are
-// then part old, part new until the next command completes or drops it, and say nothing yet.
+// The traces of an interrupted run. True when its commit was writing into the live files: they
+// are then part old, part new until the next command completes it, and say nothing yet.
 bool checkInterruptedRun(CheckReport& report) {
   InterruptedRunTraces traces = findInterruptedRunTraces();
   if (traces.marker)
     addBaseFinding(report, messageBaseFile(swapMarkerFileName),
                    traces.markerCommand.empty()
                        ? std::string("a damaged swap marker of an interrupted run")
-                       : "an interrupted " + traces.markerCommand + " did not finish its swap (the base is checked once it is)",
+                       : "an interrupted " + traces.markerCommand + " did not finish its commit" +
+                             (traces.liveFilesPartlyWritten ? " (the base is checked once it is)" : ""),
                    std::string(repairWithIndex) + " (completes or drops it)");
   else
     for (const std::string& work : traces.workFiles)
@@ -105,7 +139,7 @@ bool checkInterruptedRun(CheckReport& report) {
     addBaseFinding(report, messageBaseFile(overwriteSpillFileName),
                    "text set aside by an interrupted overwrite-mode PACK, maybe the only copy",
                    "keep it until the base is compared with a backup");
-  return traces.marker && !traces.markerCommand.empty();
+  return traces.liveFilesPartlyWritten;
 }
 
 // What the header pass keeps of each header for the checks that need the whole base.
@@ -222,35 +256,38 @@ class IndexComparison {
   IndexComparison(CheckReport& report, std::optional<BaseFile>& index, std::optional<BaseFile>& toIndex)
       : index_(index), toIndex_(toIndex) {
     if (index_) {
-      indexInput_.emplace(index_->file, indexFileName);
+      indexInput_.emplace(*index_);
       indexFindings_.emplace(report, index_->path, repairWithIndex);
     }
     if (toIndex_) {
-      toIndexInput_.emplace(toIndex_->file, toIndexFileName);
+      toIndexInput_.emplace(*toIndex_);
       toIndexFindings_.emplace(report, toIndex_->path, repairWithIndex);
     }
   }
 
   void add(std::uint32_t record, const MessageHeader& header) {
-    MessageIndexEntry entry;
-    if (indexInput_ && indexInput_->readRecord(entry)) {
+    std::span<const std::uint8_t> indexBytes = indexInput_ ? indexInput_->next(MessageIndexEntry::size) : std::span<const std::uint8_t>();
+    if (!indexBytes.empty()) {
+      MessageIndexEntry entry = MessageIndexEntry::decode(indexBytes);
       MessageIndexEntry wanted = indexEntryFor(header);
       if (!(entry == wanted))
         indexFindings_->add(record + 1, strprintf("says message %d of board %u, the header %d of board %u", entry.msgNum,
                                                   unsigned{entry.board}, wanted.msgNum, unsigned{wanted.board}));
     }
-    ToIndexEntry to;
-    if (toIndexInput_ && toIndexInput_->readRecord(to)) {
-      ToIndexEntry wanted = toIndexEntryFor(header);
-      if (to.whoTo.length != wanted.whoTo.length || to.whoTo.text() != wanted.whoTo.text())
-        toIndexFindings_->add(record + 1, "says \"" + to.whoTo.text() + "\", the header \"" + wanted.whoTo.text() + "\"");
+    // Compared as readers see it: the length and the text, not the bytes behind it.
+    std::span<const std::uint8_t> to = toIndexInput_ ? toIndexInput_->next(ToIndexEntry::size) : std::span<const std::uint8_t>();
+    if (!to.empty()) {
+      std::string_view wanted = toIndexTextFor(header);
+      if (to[0] != wanted.size() || std::memcmp(&to[1], wanted.data(), wanted.size()) != 0)
+        toIndexFindings_->add(record + 1, "says \"" + ToIndexEntry::decode(to).whoTo.text() + "\", the header \"" +
+                                              std::string(wanted) + "\"");
     }
   }
 
  private:
   std::optional<BaseFile>& index_;
   std::optional<BaseFile>& toIndex_;
-  std::optional<BufferedInput> indexInput_, toIndexInput_;
+  std::optional<RecordCursor> indexInput_, toIndexInput_;
   std::optional<RecordFindings> indexFindings_, toIndexFindings_;
 };
 
@@ -287,10 +324,11 @@ void checkCounters(CheckReport& report, BaseFile& info, const MessageBaseInfo& w
     compare(strprintf("the count of board %zu", board).c_str(), stored.activeMsgs[board - 1], wanted.activeMsgs[board - 1]);
 }
 
-// One of the board software's pointer files: whole records, and each record's pointers (given by
-// `pointersOf` as {label, number}) naming only messages some header carries.
-template <class Record, class PointersOf>
-void checkPointerFile(CheckReport& report, const char* name, const HeaderChecks& headers, PointersOf pointersOf) {
+// One of the board software's pointer files: whole records, and each pointer naming only a
+// message some header carries. `eachPointer(record, visit)` calls visit(board, number) for the
+// record's pointers (board 0 for a pointer of no board).
+template <class Record, class EachPointer>
+void checkPointerFile(CheckReport& report, const char* name, const HeaderChecks& headers, EachPointer eachPointer) {
   auto file = openBaseFileForReading(report, name, false);
   if (!file) return;
   checkTail(report, *file, Record::size, "the BBS's user editor");
@@ -298,21 +336,19 @@ void checkPointerFile(CheckReport& report, const char* name, const HeaderChecks&
   BufferedInput input(file->file, name);
   Record record;
   for (unsigned long number = 1; input.readRecord(record); ++number)
-    for (const auto& [label, pointer] : pointersOf(record))
-      if (pointer != 0 && !headers.numberExists(pointer))
-        findings.add(number, label + strprintf("points at message %u, which no header carries", unsigned{pointer}));
+    eachPointer(record, [&](std::size_t board, std::uint16_t pointer) {
+      if (pointer == 0 || headers.numberExists(pointer)) return;
+      findings.add(number, (board == 0 ? std::string() : strprintf("board %zu ", board)) +
+                               strprintf("points at message %u, which no header carries", unsigned{pointer}));
+    });
 }
 
 // USERS.BBS and LASTREAD.BBS: whole records, and no pointer naming a message no header carries.
 void checkPointers(CheckReport& report, const HeaderChecks& headers) {
-  using Pointers = std::vector<std::pair<std::string, std::uint16_t>>;
   checkPointerFile<UserRecord>(report, usersFileName, headers,
-                               [](const UserRecord& user) { return Pointers{{"", user.highMsgRead}}; });
-  checkPointerFile<LastReadRecord>(report, lastReadFileName, headers, [](const LastReadRecord& record) {
-    Pointers pointers;
-    for (std::size_t board = 1; board <= maxBoards; ++board)
-      if (record.lastRead[board - 1] != 0) pointers.emplace_back(strprintf("board %zu ", board), record.lastRead[board - 1]);
-    return pointers;
+                               [](const UserRecord& user, const auto& visit) { visit(0, user.highMsgRead); });
+  checkPointerFile<LastReadRecord>(report, lastReadFileName, headers, [](const LastReadRecord& record, const auto& visit) {
+    for (std::size_t board = 1; board <= maxBoards; ++board) visit(board, record.lastRead[board - 1]);
   });
 }
 
@@ -364,9 +400,9 @@ void checkMessageBase(CheckReport& report) {
   std::uint32_t count = 0;
   {
     IndexComparison indexes(report, index, toIndex);
-    BufferedInput input(headerFile->file, headerFileName);
-    MessageHeader header;
-    for (; input.readRecord(header); ++count) {
+    RecordCursor input(*headerFile);
+    for (std::span<const std::uint8_t> bytes; !(bytes = input.next(MessageHeader::size)).empty(); ++count) {
+      MessageHeader header = MessageHeader::decode(bytes);
       headers.add(count, header);
       indexes.add(count, header);
     }

@@ -257,7 +257,8 @@ void checkArchivers(CheckReport& report, const std::vector<NodeRecord>& nodes) {
   }
 }
 
-// A BinkleyTerm-style outbound keeps each other zone's mail in a directory of its own.
+// A BinkleyTerm-style outbound keeps each other zone's mail in a directory of its own, which
+// orvout makes beside the outbound when it first needs it.
 void checkZoneDirectories(CheckReport& report, const std::vector<NodeRecord>& nodes) {
   const ConfigRecord& c = config();
   std::string outbound = fieldText(c.outboundPath);
@@ -269,8 +270,13 @@ void checkZoneDirectories(CheckReport& report, const std::vector<NodeRecord>& no
     if (node.address.zone != 0) zones.insert(node.address.zone);
   for (std::uint16_t zone : zones) {
     std::string directory = zoneOutboundDirectory(outbound, c.addresses[0].zone, zone);
-    if (!isDirectory(directory))
-      addConfigFinding(report, directory, strprintf("the outbound directory of zone %u does not exist", unsigned{zone}),
+    if (isDirectory(directory)) continue;
+    if (fileIdentity(directory) || isSymbolicLink(directory))
+      addConfigFinding(report, directory, strprintf("the outbound directory of zone %u is not a directory", unsigned{zone}),
+                       "remove it");
+    else if (std::string parent = directoryOf(directory); !userMayAccess(parent.empty() ? "." : parent, accessWrite | accessSearch))
+      addConfigFinding(report, directory,
+                       strprintf("the outbound directory of zone %u does not exist, and orvout cannot make it", unsigned{zone}),
                        "mkdir " + directory);
   }
 }

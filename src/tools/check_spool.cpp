@@ -87,10 +87,10 @@ void checkOpenPacket(CheckReport& report, const InspectedEntry& entry, std::time
   std::optional<DecodedPacket> packet = decodePacket(*bytes);
   if (!packet)
     addOutboundFinding(report, entry.path, "ends inside a message (a write was cut off)",
-                       "cut it back to its last whole message");
+                       "orvout (cuts it back to its last whole message)");
   else if (packet->terminated)
     addOutboundFinding(report, entry.path, "an open packet that already has its end bytes",
-                       "rename it to *.PKT (it is finished)");
+                       "orvout (removes them before it appends)");
   else if (entry.modified < today)
     addOutboundFinding(report, entry.path, "an open packet left by a run of an earlier day", repairWithOrvout);
 }
@@ -185,14 +185,16 @@ void checkOutbound(CheckReport& report, const std::set<std::string>& attachedFil
         addOutboundFinding(report, entry.path, kindText(entry.kind), "remove it (the programs pass it over)");
         continue;
       }
-      if (packet && entry.size < PacketHeader::size) {
+      // An empty *.PKT is one the mailer sent and truncated; orvout removes it quietly.
+      if (packet && entry.size < PacketHeader::size && (entry.size > 0 || extension == "OUT")) {
         addOutboundFinding(report, entry.path,
                            entry.size == 0 ? std::string("an empty packet")
                                            : strprintf("%llu bytes, shorter than a packet header (%zu)",
                                                        static_cast<unsigned long long>(entry.size), PacketHeader::size),
-                           "remove it");
+                           extension == "OUT" ? "orvout (removes it)" : "orvout (renames it *.BAD)");
         continue;
       }
+      if (packet && entry.size < PacketHeader::size) continue;
       if (extension == "OUT") checkOpenPacket(report, entry, today);
       // A bundle of 0 bytes was sent and truncated by the mailer; the next bundle name clears it.
       if (bundle && entry.size > 0 && !announced.count(canonicalText(entry.path)))

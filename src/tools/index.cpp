@@ -4,7 +4,9 @@
 #include <functional>
 #include <string>
 
+#include "foundation/bytes.h"
 #include "foundation/errors.h"
+#include "foundation/startup.h"
 #include "foundation/format.h"
 #include "foundation/log.h"
 #include "msgbase/base_lock.h"
@@ -35,6 +37,13 @@ int runIndex(const CommandContext& context) {
   BaseRecovery recovery = recoverBase(lock);
   openLog("ORVTOOLS; INDEX");
   reportBaseRecovery(recovery);
+  if (!messageBaseExists()) {
+    // A new system: the base directory is there, the base not yet.
+    createEmptyMessageBase();
+    logMessage(logNormal, "Created an empty message base in %s", fieldText(config().messageBasePath).c_str());
+    closeLog();
+    return 0;
+  }
   if (!messageBaseHasHeaders()) {
     logMessage(logNormal, "Message base empty!");
     closeLog();

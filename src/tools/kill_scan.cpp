@@ -83,9 +83,9 @@ void closeOrFail(File& file, const char* name) {
 }
 
 KillTotals killByCopy(const KillSelection& selection, BaseLock& lock) {
+  BaseSwap swap(lock, "KILL");
   KillDecider decider(selection);
   MessageBase base = openMessageBase();
-  BaseSwap swap(lock, "KILL");
   File headersOut = swap.createWorkFile(headerFileName, base.headers.size().value_or(0));
   File indexOut = swap.createWorkFile(indexFileName, base.index.size().value_or(0));
   File toIndexOut = swap.createWorkFile(toIndexFileName, base.toIndex.size().value_or(0));

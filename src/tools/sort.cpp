@@ -129,6 +129,7 @@ int runSort(const CommandContext& context) {
     return 0;
   }
 
+  BaseSwap swap(lock, "SORT");
   MessageBase base = openMessageBase();
   // Beside the new header file, a full sort writes the users' files anew.
   std::uint64_t usersBytes = fileSize(messageBaseFile(usersFileName)).value_or(0) +
@@ -167,7 +168,6 @@ int runSort(const CommandContext& context) {
   showStep("Creating backup files ...");
   consoleOut("\n  Updating message headers ... ");
   logMessage(logOnly, "Updating message headers ...");
-  BaseSwap swap(lock, "SORT");
   {
     File target = swap.createWorkFile(headerFileName, base.headers.size().value_or(0));
     writeSortedHeaders(base.headers, layout, target);

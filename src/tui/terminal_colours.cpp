@@ -57,9 +57,8 @@ const std::array<short, 16>& cubeColours() {
   return colours;
 }
 
-// Black, blue, red and magenta are the dark classes; a text on them gets white, on the
-// others black.
-bool isLightClass(short base) { return base == 2 || base == 3 || base == 6 || base == 7; }
+// Green, cyan, yellow and white are light on every terminal, black, blue, red and magenta dark.
+bool isLight(short base) { return base == 2 || base == 3 || base == 6 || base == 7; }
 
 }  // namespace
 
@@ -68,7 +67,7 @@ Rgb vgaColourForCurses(short colour) {
 }
 
 int colourClass(short colour, ColourDepth depth) {
-  if (depth == ColourDepth::Basic) return colour % 8;
+  if (depth == ColourDepth::Basic) return isLight(static_cast<short>(colour % 8)) ? 1 : 0;
   return colour;
 }
 
@@ -90,7 +89,9 @@ TerminalColour terminalColour(std::uint8_t attr, ColourDepth depth, int colours)
   short base = kCgaToCurses[static_cast<std::size_t>(fg & 7)];
   result.background = kCgaToCurses[static_cast<std::size_t>(bg)];
   bool bright = (fg & 8) != 0;
-  if (base == result.background) base = isLightClass(result.background) ? 0 : 7;
+  // The shades are the terminal's: only a light text on a dark background or the other way
+  // round is sure to be readable.
+  if (isLight(base) == isLight(result.background)) base = isLight(result.background) ? 0 : 7;
   if (bright && colours >= 16) {
     result.foreground = static_cast<short>(base + 8);
   } else {

@@ -5,8 +5,9 @@
 //   Palette  it can redefine its colours: the VGA palette is set, colours 0 to 15 are VGA's.
 //   Cube256  it has 256 colours it cannot change: each VGA colour is drawn with the nearest
 //            colour of the 6x6x6 cube and the grey ramp (16 to 255), whose values are fixed.
-//   Basic    8 or 16 colours of unknown shade: each colour is one of the eight classes, and a
-//            text whose class equals its background's gets a contrasting one.
+//   Basic    8 or 16 colours of unknown shade: green, cyan, yellow and white are the light
+//            class, the others the dark one; a text of its background's class is drawn in
+//            black on a light background and in white on a dark one.
 #include <cstdint>
 
 namespace orv::tui {
@@ -31,8 +32,8 @@ Rgb vgaColourForCurses(short colour);
 // `colours` is the number of colours the terminal has (8, 16, 256 ...).
 TerminalColour terminalColour(std::uint8_t attr, ColourDepth depth, int colours);
 
-// The eight classes of the basic colours (curses numbering) that two colours share when a
-// basic terminal may show them alike.
+// What a text and its background must not share to stay readable: on a Basic terminal the
+// light or dark class, else the colour itself.
 int colourClass(short colour, ColourDepth depth);
 
 }  // namespace orv::tui

@@ -16,9 +16,7 @@ struct AreaFilesTest : ::testing::Test {
   SystemBuilder build{system};
   std::vector<AreaRecord> areas;
 
-  AreaFilesResult read(const AkaRenumbering& renumber = {}) {
-    return readAreaFiles(system.configDir(), system.config, areas, renumber);
-  }
+  AreaFilesResult read() { return readAreaFiles(system.configDir(), system.config, areas); }
   std::vector<std::string> names() const {
     std::vector<std::string> list;
     for (const auto& a : areas) list.push_back(fieldText(a.areaName));
@@ -94,27 +92,6 @@ TEST_F(AreaFilesTest, WithoutAnAreaFileTheListHoldsOneNewRecord) {
   AreaRecord expected = newAreaRecord(system.config);
   EXPECT_EQ(encodeAreaRecord(areas[0]), encodeAreaRecord(expected));
   EXPECT_EQ(fieldText(areas[0].originLine), "Default origin");
-}
-
-TEST_F(AreaFilesTest, AddressNumbersAreRenumberedAndTheSeenBysSorted) {
-  build.area({.name = "A1", .board = 1});
-  auto& record = build.areaRecords()[0];
-  record.originAka = 3;
-  record.seenByAkas = {1, 3, 2, 0, 4};  // behind the first 0 nothing counts
-  build.write();
-  // AKA 2 was removed, 3 moved to 2, and 1 swapped places with a new address 3.
-  auto renumber = [](std::uint8_t n) -> std::uint8_t {
-    switch (n) {
-      case 1: return 3;
-      case 2: return 0;
-      case 3: return 2;
-      default: return n;
-    }
-  };
-  ASSERT_TRUE(read(renumber).ok());
-  EXPECT_EQ(areas[0].originAka, 2);
-  std::array<std::uint8_t, 16> expected{2, 3, 4};
-  EXPECT_EQ(areas[0].seenByAkas, expected);
 }
 
 TEST_F(AreaFilesTest, AListWithoutANamedAreaRemovesTheAreaFileOnly) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "config/area_files.h"
 #include "editor/area_exports.h"
@@ -8,6 +9,7 @@
 #include "editor/area_list.h"
 #include "editor/area_manager.h"
 #include "editor/area_pickers.h"
+#include "editor/area_aka_numbers.h"
 #include "editor/area_storage.h"
 #include "editor/area_view.h"
 #include "foundation/bytes.h"
@@ -265,13 +267,19 @@ TEST(AreaManager, CountersChangedWhileTheManagerIsOpenAreKept) {
   }
 }
 
-TEST(AreaStorage, RenumberAkaFollowsMovedAddressesAndDropsDeletedOnes) {
+// A session without screen whose address table was 2:240/1 to 2:240/n at start.
+struct AkaBench {
+  explicit AkaBench(std::uint16_t startCount) {
+    for (std::uint16_t n = 1; n <= startCount; ++n) session.startAddresses[n - 1u] = {2, 240, n, 0};
+  }
   tui::VirtualScreen screen;
-  tui::Desktop desktop(screen);
-  EditorSession session(desktop);
-  session.startAddresses[0] = {2, 240, 1, 0};
-  session.startAddresses[1] = {2, 240, 2, 0};
-  session.startAddresses[2] = {2, 240, 3, 0};
+  tui::Desktop desktop{screen};
+  EditorSession session{desktop};
+};
+
+TEST(AreaStorage, RenumberAkaFollowsMovedAddressesAndDropsDeletedOnes) {
+  AkaBench bench(3);
+  EditorSession& session = bench.session;
   session.config.addresses[0] = {2, 240, 1, 0};
   session.config.addresses[1] = {2, 240, 3, 0};  // 2:240/2 deleted, 2:240/3 moved up
   EXPECT_EQ(renumberAka(session, 1), 1);
@@ -284,8 +292,11 @@ TEST(AreaStorage, RenumberAkaFollowsMovedAddressesAndDropsDeletedOnes) {
   EXPECT_EQ(renumberAka(session, 3), 0);
 }
 
-TEST(AreaManager, AddressNumbersFollowTheAddressFormAndAreWritten) {
-  ManagerBench bench;
+// While the address table is changed but not saved, the areas are numbered after the new table
+// in memory and after the old one in the files; the final save renumbers the files. An address
+// the old table lacks in a slot of its own is kept by the session until then.
+// Two areas that refer to the addresses 2:240/1 to 2:240/3 of the bench, written to disk.
+std::vector<AreaRecord>& writeAreasWithAddressNumbers(ManagerBench& bench) {
   bench.build.area({.name = "A.ECHO", .board = 1}).area({.name = "B.ECHO", .board = 2});
   std::vector<AreaRecord>& records = bench.build.areaRecords();
   records[0].originAka = 3;
@@ -293,24 +304,72 @@ TEST(AreaManager, AddressNumbersFollowTheAddressFormAndAreWritten) {
   records[1].originAka = 2;
   records[1].seenByAkas = {2, 3};
   bench.build.write();
+  return records;
+}
 
-  tui::VirtualScreen screen("{F10}");
+TEST(AreaStorage, FilesKeepTheOldNumbersUntilTheFinalSave) {
+  ManagerBench bench;
+  const std::vector<AreaRecord>& records = writeAreasWithAddressNumbers(bench);
+  const std::vector<std::uint8_t> indexBefore = bench.bytes("ORVEX.AX");
+
+  tui::VirtualScreen screen;
   tui::Desktop desktop(screen);
   EditorSession session(desktop);
   session.configDirectory = bench.system.configDir();
   session.config = bench.build.config();
   session.startAddresses = session.config.addresses;
-  session.config.addresses[1] = session.config.addresses[2];  // the address form deleted 2:240/2
-  session.config.addresses[2] = {};
+  // The address form deleted 2:240/2 (2:240/3 moved up) and added 2:240/9.
+  session.config.addresses[1] = {2, 240, 3, 0};
+  session.config.addresses[2] = {2, 240, 9, 0};
   session.addressesChanged = true;
-  runAreaManager(session);
 
-  std::vector<AreaRecord> expected = records;
-  expected[0].originAka = 2;
-  expected[0].seenByAkas = {1, 2};
-  expected[1].originAka = 0;
-  expected[1].seenByAkas = {2};
-  expectAreaFiles(bench, expected);
+  AreaList areas(session.config);
+  loadAreas(session, areas, false);
+  AreaRecord& a = areas.begin()->record;
+  AreaRecord& b = std::next(areas.begin())->record;
+  EXPECT_EQ(a.originAka, 2);
+  EXPECT_EQ(a.seenByAkas, (std::array<std::uint8_t, 16>{1, 2}));
+  EXPECT_EQ(b.originAka, 0);
+  EXPECT_EQ(b.seenByAkas, (std::array<std::uint8_t, 16>{2}));
+  b.originAka = 3;  // 2:240/9, which the old table has no number for
+  ASSERT_TRUE(saveAreas(session, areas));
+
+  std::vector<AreaRecord> onDisk = records;
+  onDisk[1].originAka = 0;
+  onDisk[1].seenByAkas = {3};
+  EXPECT_EQ(bench.bytes("ORVEX.AR"), encodeAreaRecords(onDisk));
+  EXPECT_EQ(bench.bytes("ORVEX.AX"), indexBefore);
+
+  std::string error;
+  ASSERT_TRUE(renumberAreaFiles(session, error)) << error;
+  std::vector<AreaRecord> saved = records;
+  saved[0].originAka = 2;
+  saved[0].seenByAkas = {1, 2};
+  saved[1].originAka = 3;
+  saved[1].seenByAkas = {2};
+  EXPECT_EQ(bench.bytes("ORVEX.AR"), encodeAreaRecords(saved));
+  EXPECT_EQ(bench.bytes("ORVEX.AX"), indexBefore);
+}
+
+TEST(AreaStorage, NumbersBehindTheFirstZeroStayAndTheSeenBysAreSorted) {
+  AkaBench bench(4);
+  EditorSession& session = bench.session;
+  // 2:240/2 removed, 2:240/3 moved to 2, 2:240/1 swapped places with a new address.
+  session.config.addresses = {};
+  session.config.addresses[0] = {2, 240, 7, 0};
+  session.config.addresses[1] = {2, 240, 3, 0};
+  session.config.addresses[2] = {2, 240, 1, 0};
+  session.config.addresses[3] = {2, 240, 4, 0};
+  AreaRecord record;
+  record.originAka = 3;
+  record.seenByAkas = {1, 3, 2, 0, 4};  // behind the first 0 nothing counts
+  AreaRecord unchanged = record;
+  toCurrentNumbers(session, record);
+  EXPECT_EQ(encodeAreaRecord(record), encodeAreaRecord(unchanged));  // the table is not marked changed
+  session.addressesChanged = true;
+  toCurrentNumbers(session, record);
+  EXPECT_EQ(record.originAka, 2);
+  EXPECT_EQ(record.seenByAkas, (std::array<std::uint8_t, 16>{2, 3, 4}));
 }
 
 }  // namespace
@@ -343,24 +402,35 @@ TEST(AreaManager, NumbersTooLargeForTheirFieldsAreRefused) {
 namespace orv::editor {
 namespace {
 
-// The same through the screens: AKA 1 (2:240/2) emptied in the address form, then the areas.
-TEST(AreaManager, AddressNumbersFollowTheAddressFormOfTheSameRun) {
-  ManagerBench bench;
-  bench.build.area({.name = "A.ECHO", .board = 1}).area({.name = "B.ECHO", .board = 2});
-  std::vector<AreaRecord>& records = bench.build.areaRecords();
-  records[0].originAka = 3;
-  records[0].seenByAkas = {1, 3};
-  records[1].originAka = 2;
-  records[1].seenByAkas = {2, 3};
-  auto run = bench.run("{Timeout}gs{Down}{Down}{Del}{Del}{Del}{Del}{Del}{Del}{Del}{Del}{Del}{F10}{Esc}e{Snap}{F10}{Esc}n");
-  ASSERT_EQ(run.status, 0);
-  EXPECT_EQ(readable(run.snap(0).line(screenRow(8))).substr(0, 26), "| Origin Address 2:240/3.0");
-  std::vector<AreaRecord> expected = records;
-  expected[0].originAka = 2;
-  expected[0].seenByAkas = {1, 2};
-  expected[1].originAka = 0;
-  expected[1].seenByAkas = {2};
-  expectAreaFiles(bench, expected);
+// AKA 1 (2:240/2) emptied in the address form, then the area manager opened and left: N to the
+// save question leaves all four files as they were; Y writes the new table and renumbers the
+// areas.
+TEST(AreaManager, AddressNumbersFollowTheAddressFormOnlyWhenItIsSaved) {
+  for (const char* answer : {"n", "y"}) {
+    ManagerBench bench;
+    bench.build.node({.address = "2:240/5", .password = "SECRET", .groups = "A"});
+    const std::vector<AreaRecord>& records = writeAreasWithAddressNumbers(bench);
+    std::map<std::string, std::vector<std::uint8_t>> before;
+    for (const char* name : {"ORVEX.CF", "ORVEX.AR", "ORVEX.AX", "ORVEX.ND"}) before[name] = bench.bytes(name);
+    auto run = bench.runWithoutWriting(std::string("{Timeout}gs{Down}{Down}{Del}{Del}{Del}{Del}{Del}{Del}{Del}{Del}{Del}") +
+                                       "{F10}{Esc}e{Snap}{F10}n{F10}{Esc}" + answer);
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(readable(run.snap(0).line(screenRow(8))).substr(0, 26), "| Origin Address 2:240/3.0");
+    std::vector<AreaRecord> expected = records;
+    if (std::string(answer) == "y") {
+      expected[0].originAka = 2;
+      expected[0].seenByAkas = {1, 2};
+      expected[1].originAka = 0;
+      expected[1].seenByAkas = {2};
+      EXPECT_EQ(bench.build.readConfig().addresses[1], (FidoAddress{2, 240, 3, 0}));
+    } else {
+      EXPECT_EQ(bench.bytes("ORVEX.CF"), before["ORVEX.CF"]);
+      EXPECT_EQ(bench.bytes("ORVEX.AR"), before["ORVEX.AR"]);
+    }
+    EXPECT_EQ(bench.bytes("ORVEX.AR"), encodeAreaRecords(expected)) << answer;
+    EXPECT_EQ(bench.bytes("ORVEX.AX"), before["ORVEX.AX"]) << answer;
+    EXPECT_EQ(bench.bytes("ORVEX.ND"), before["ORVEX.ND"]) << answer;
+  }
 }
 
 }  // namespace

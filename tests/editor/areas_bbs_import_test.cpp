@@ -350,3 +350,26 @@ TEST(AreasBbsImport, NothingImportedWritesNothing) {
 
 }  // namespace
 }  // namespace orv::editor
+
+namespace orv::editor {
+namespace {
+
+// No backup, no import: when ORVEX.AR.BAK cannot be written (a directory stands in its place),
+// the areas stay as they were.
+TEST(AreasBbsImport, ABackupThatCannotBeWrittenImportsNothing) {
+  ManagerBench bench;
+  bench.build.area({.name = "FIDO.NEWS", .board = 12, .exports = {"2:250/1"}});
+  bench.build.write();
+  bench.system.dir.makeDirectory("config/ORVEX.AR.BAK");
+  const std::vector<std::uint8_t> areasBefore = bench.bytes("ORVEX.AR"), indexBefore = bench.bytes("ORVEX.AX");
+  bench.system.dir.writeFile("AREAS.BBS", "; list\n5 NEW.ECHO 2:250/3\n");
+  auto run = bench.run("{Timeout}ii" + bench.system.dir.file("AREAS.BBS") + "{Enter}{Snap}x{Esc}{Esc}n");
+  ASSERT_EQ(run.status, 0);
+  EXPECT_NE(run.snap(0).text().find("The area files could not be backed up: nothing imported!"), std::string::npos)
+      << run.snap(0).text();
+  EXPECT_EQ(bench.bytes("ORVEX.AR"), areasBefore);
+  EXPECT_EQ(bench.bytes("ORVEX.AX"), indexBefore);
+}
+
+}  // namespace
+}  // namespace orv::editor

@@ -81,6 +81,27 @@ TEST(OrvconfScreens, MonochromeSetWithSwitchOrWithoutColours) {
   }
 }
 
+// A key typed while the title box waits is the menu's; Enter, Esc and Space only end the wait.
+TEST(OrvconfScreens, AKeyTypedDuringTheTitleBoxIsTaken) {
+  struct Case {
+    const char* key;
+    bool general;
+  } cases[] = {{"g", true}, {"G", true}, {"{Down}", false}, {"{Enter}", false}, {"{Esc}", false}, {" ", false}};
+  for (const auto& c : cases) {
+    OrvconfBench bench;
+    auto run = bench.run(std::string(c.key) + "{Snap}{Esc}{Esc}n");
+    ASSERT_EQ(run.status, 0) << c.key;
+    ASSERT_EQ(run.screen->snapshots().size(), 1u) << c.key;
+    const auto& shot = run.screen->snapshots()[0];
+    EXPECT_EQ(shot.line(7).find("ORVEX Setup"), std::string::npos) << c.key;  // the title box is gone
+    EXPECT_EQ(shot.text().find("[GENERAL]") != std::string::npos, c.general) << c.key;
+    std::string help = c.general ? "Primary node number and AKAs"
+                       : std::string(c.key) == "{Down}" ? "Programs to use for packet compression"
+                                                        : "Specify general system information";
+    EXPECT_EQ(readable(shot.line(23)), " " + help) << c.key;
+  }
+}
+
 TEST(OrvconfScreens, HotKeysOpenSubMenusAndEscReturnsWithTheItemKept) {
   OrvconfBench bench;
   auto run = bench.run("{Timeout}{Down}{Down}{Snap}g{Snap}{Down}{Snap}{Esc}{Snap}I{Snap}{Esc}{Esc}{Esc}");

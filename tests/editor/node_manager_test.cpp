@@ -42,6 +42,7 @@ TEST(NodeManager, InsOnAFreshSystemAddsTheNode) {
   EXPECT_EQ(run.snap(0).attr(18, 10), 0x22);  // the backdrop
   EXPECT_NE(run.snap(1).text().find("No compression"), std::string::npos);
   EXPECT_EQ(readableScreen(run.snap(2))[13].substr(0, 36), "     | Program        No compression");
+  EXPECT_EQ(readableScreen(run.snap(2))[8], "     | Password       ******                                          |");  // a secret
 
   NodeRecord expected;
   expected.address = {2, 250, 12, 0};

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <set>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -59,6 +61,13 @@ class TmuxSession {
     auto bytes = readWholeFile(capture_);
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
   }
+  // The screen with the colours of every cell (capture-pane -e).
+  std::string screenWithColours() {
+    if (tmux({"capture-pane", "-e", "-t", "e2e", "-b", "orvscreen"}) != 0) return {};
+    if (tmux({"save-buffer", "-b", "orvscreen", capture_}) != 0) return {};
+    auto bytes = readWholeFile(capture_);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+  }
   void keys(const std::string& key) { tmux({"send-keys", "-t", "e2e", key}); }
   // Text typed as it stands (UTF-8 included), not read as key names.
   void type(const std::string& text) { tmux({"send-keys", "-t", "e2e", "-l", text}); }
@@ -83,6 +92,74 @@ class TmuxSession {
  private:
   std::string tmux_, socket_, capture_;
 };
+
+// One cell of a captured screen: the character (UTF-8) and its colours, -1 for the terminal's
+// default.
+struct Cell {
+  std::string ch = " ";
+  int fg = -1, bg = -1;
+};
+
+// Reads the SGR sequences tmux writes into a capture: 30-37, 90-97, 38;5;n and their
+// backgrounds, 39, 49, 0, 7 (reverse, applied here) and the rest ignored.
+std::vector<std::vector<Cell>> parseCapture(const std::string& text) {
+  std::vector<std::vector<Cell>> rows(1);
+  int fg = -1, bg = -1;
+  bool reverse = false;
+  for (size_t i = 0; i < text.size();) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '\x1b' && i + 1 < text.size() && text[i + 1] == '[') {
+      size_t end = text.find('m', i);
+      std::vector<int> codes;
+      std::string body = text.substr(i + 2, end - i - 2);
+      size_t start = 0;
+      while (start <= body.size()) {
+        size_t semi = body.find(';', start);
+        if (semi == std::string::npos) semi = body.size();
+        codes.push_back(semi == start ? 0 : std::stoi(body.substr(start, semi - start)));
+        start = semi + 1;
+      }
+      for (size_t k = 0; k < codes.size(); ++k) {
+        int code = codes[k];
+        if (code == 0) fg = bg = -1, reverse = false;
+        else if (code == 7) reverse = true;
+        else if (code == 27) reverse = false;
+        else if (code >= 30 && code <= 37) fg = code - 30;
+        else if (code >= 90 && code <= 97) fg = code - 90 + 8;
+        else if (code >= 40 && code <= 47) bg = code - 40;
+        else if (code >= 100 && code <= 107) bg = code - 100 + 8;
+        else if (code == 39) fg = -1;
+        else if (code == 49) bg = -1;
+        else if ((code == 38 || code == 48) && k + 2 < codes.size() && codes[k + 1] == 5) {
+          (code == 38 ? fg : bg) = codes[k + 2];
+          k += 2;
+        }
+      }
+      i = end + 1;
+      continue;
+    }
+    if (c == '\n') {
+      rows.emplace_back();
+      ++i;
+      continue;
+    }
+    size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    Cell cell{text.substr(i, length), reverse ? bg : fg, reverse ? fg : bg};
+    rows.back().push_back(cell);
+    i += length;
+  }
+  return rows;
+}
+
+// True when a text in fg on bg can be read: different colours, and on a terminal of 8 or 16
+// colours one of them light and the other dark (the shades of those are the terminal's).
+bool readable(int fg, int bg, bool basic) {
+  if (fg == -1) fg = 7;
+  if (bg == -1) bg = 0;
+  if (!basic) return fg != bg;
+  auto light = [](int colour) { colour %= 8; return colour == 2 || colour == 3 || colour == 6 || colour == 7; };
+  return light(fg) != light(bg);
+}
 
 // orvconf in a tmux session of its own, with a configuration directory of its own.
 class OrvconfInTmux : public ::testing::Test {
@@ -126,6 +203,21 @@ class OrvconfInTmux : public ::testing::Test {
     ASSERT_TRUE(seen) << key << " " << text << "\n" << session().screen();
   }
 
+  // Every character on the screen is readable; returns the cells for further checks.
+  std::vector<std::vector<Cell>> expectReadable(bool basic, const std::string& what) {
+    std::vector<std::vector<Cell>> cells = parseCapture(session().screenWithColours());
+    for (size_t row = 0; row < cells.size(); ++row) {
+      for (size_t col = 0; col < cells[row].size(); ++col) {
+        const Cell& cell = cells[row][col];
+        if (cell.ch == " ") continue;
+        EXPECT_TRUE(readable(cell.fg, cell.bg, basic))
+            << what << ": '" << cell.ch << "' at " << row << "," << col << " in " << cell.fg << " on " << cell.bg << "\n"
+            << session().screen();
+      }
+    }
+    return cells;
+  }
+
   TempDir dir;
 
  private:
@@ -148,6 +240,109 @@ TEST_F(OrvconfInTmux, MenusToTheSaveQuestion) {
   EXPECT_GE(stamp, before);
   EXPECT_LE(stamp, after);
   EXPECT_EQ(written, expectedFreshFile(false, stamp));
+}
+
+// Every screen readable under tmux, which cannot set the VGA palette: with 256 colours
+// (tmux-256color) and with 8 (screen). After start-up only the menu, the title bar and the
+// status line stand on the screen.
+TEST_F(OrvconfInTmux, EveryScreenIsReadableWithoutThePalette) {
+  makeSampleDirectories(dir.path());
+  ConfigRecord config = sampleConfig(dir.path());
+  SystemBuilder build(dir.file("config"), config);
+  build.addresses({"2:240/1"}).area({.name = "FIDO.NEWS", .board = 12}).node({.address = "2:240/5", .password = "PW"});
+  build.write();
+  for (const char* term : {"TERM=tmux-256color", "TERM=screen"}) {
+    SCOPED_TRACE(term);
+    bool basic = std::string(term) == "TERM=screen";
+    ASSERT_NO_FATAL_FAILURE(start({term}));
+    std::vector<std::vector<Cell>> menu = expectReadable(basic, "main menu");
+    for (size_t row = 1; row < 23 && row < menu.size(); ++row) {
+      for (size_t col = 0; col < menu[row].size(); ++col) {
+        bool inMenu = row >= 5 && row <= 14 && col >= 5 && col <= 30;
+        if (!inMenu) {
+          EXPECT_EQ(menu[row][col].bg, -1) << "stray colour at " << row << "," << col;
+        }
+      }
+    }
+    ASSERT_NO_FATAL_FAILURE(press("g", "[GENERAL]"));
+    for (auto [key, title] : {std::pair{"s", "[System Addresses"}, {"d", "[Domain Names]"}, {"B", "[Subdirectories]"},
+                              {"a", "[Ambrel Options]"}, {"p", "[Product Codes]"}, {"o", "[Other Parameters]"}}) {
+      ASSERT_NO_FATAL_FAILURE(press(key, title));
+      expectReadable(basic, title);
+      ASSERT_NO_FATAL_FAILURE(press("F10", title, true));
+    }
+    ASSERT_NO_FATAL_FAILURE(press("Escape", "[GENERAL]", true));
+    for (auto [key, title] : {std::pair{"c", "[Compression Programs]"}, {"D", "[Decompression Programs]"},
+                              {"e", "[Echo Area Manager]"}, {"n", "[Node Export Manager]"}, {"p", "[Pack Routing]"}}) {
+      ASSERT_NO_FATAL_FAILURE(press(key, title));
+      expectReadable(basic, title);
+      ASSERT_NO_FATAL_FAILURE(press("F10", title, true));
+    }
+    ASSERT_NO_FATAL_FAILURE(press("e", "F4 Browse"));
+    ASSERT_NO_FATAL_FAILURE(press("IC", "F1 Origin Addr"));
+    expectReadable(basic, "area form");
+    ASSERT_NO_FATAL_FAILURE(press("F3", "[Exports - 1]"));
+    expectReadable(basic, "exports");
+    ASSERT_NO_FATAL_FAILURE(press("Escape", "[Exports - 1]", true));
+    ASSERT_NO_FATAL_FAILURE(press("Escape", "Discard changes or Redo?"));
+    expectReadable(basic, "discard or redo");
+    ASSERT_NO_FATAL_FAILURE(press("d", "Discard changes or Redo?", true));
+    ASSERT_NO_FATAL_FAILURE(press("F10", "[Echo Area Manager]", true));
+    ASSERT_NO_FATAL_FAILURE(press("i", "[IMPORT/EXPORT]"));
+    ASSERT_NO_FATAL_FAILURE(press("i", "Specify file name:"));
+    expectReadable(basic, "file name prompt");
+    ASSERT_NO_FATAL_FAILURE(press("Escape", "Specify file name:", true));
+    ASSERT_NO_FATAL_FAILURE(press("Escape", "[IMPORT/EXPORT]", true));
+    ASSERT_NO_FATAL_FAILURE(press("x", "Save new configuration?"));
+    expectReadable(basic, "save question");
+    session().keys("n");
+    ASSERT_TRUE(session().waitFor([&] { return !session().running(); })) << session().screen();
+  }
+}
+
+// Paths and file names arrive as typed: a new message base directory created through "Create
+// it?", the log names, and an Areas.Bbs file; an archiver command typed over the old one is
+// stored exactly.
+TEST_F(OrvconfInTmux, PathsAndCommandsAreStoredAsTyped) {
+  makeSampleDirectories(dir.path());
+  ConfigRecord config = sampleConfig(dir.path());
+  SystemBuilder build(dir.file("config"), config);
+  build.addresses({"2:240/1"}).write();
+  ASSERT_NO_FATAL_FAILURE(start({"TERM=tmux-256color"}));
+  ASSERT_NO_FATAL_FAILURE(press("g", "[GENERAL]"));
+  ASSERT_NO_FATAL_FAILURE(press("B", "[Subdirectories]"));
+  session().type(dir.file("ftn-msgbase"));
+  ASSERT_NO_FATAL_FAILURE(press("Enter", "Create it? [Y/n]"));
+  ASSERT_NO_FATAL_FAILURE(press("y", "Create it? [Y/n]", true));
+  for (const char* key : {"Down", "Down"}) session().keys(key);
+  ASSERT_NO_FATAL_FAILURE(press("Down", "Name of ORVEX's log file"));
+  session().type("log/orvex.log");
+  session().keys("Down");
+  session().type("auto.log");
+  ASSERT_NO_FATAL_FAILURE(press("F10", "[Subdirectories]", true));
+  ASSERT_NO_FATAL_FAILURE(press("Escape", "[GENERAL]", true));
+  ASSERT_NO_FATAL_FAILURE(press("c", "[Compression Programs]"));
+  session().type("zip -j -m");
+  ASSERT_NO_FATAL_FAILURE(press("F10", "[Compression Programs]", true));
+  ASSERT_NO_FATAL_FAILURE(press("i", "[IMPORT/EXPORT]"));
+  ASSERT_NO_FATAL_FAILURE(press("c", "Specify file name:"));
+  session().type(dir.file("out-areas.bbs"));
+  ASSERT_NO_FATAL_FAILURE(press("Enter", "Specify file name:", true));
+  ASSERT_NO_FATAL_FAILURE(press("Escape", "[IMPORT/EXPORT]", true));
+  ASSERT_NO_FATAL_FAILURE(press("x", "Save new configuration?"));
+  session().keys("y");
+  ASSERT_TRUE(session().waitFor([&] { return !session().running(); })) << session().screen();
+
+  ConfigRecord saved = build.readConfig();
+  EXPECT_EQ(fieldText(saved.messageBasePath), dir.file("ftn-msgbase"));
+  EXPECT_EQ(fieldText(saved.logFileName), "log/orvex.log");
+  EXPECT_EQ(fieldText(saved.autoAddedLog), "auto.log");
+  EXPECT_EQ(fieldText(saved.packers[0]), "zip -j -m");
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.insert(entry.path().filename());
+  EXPECT_TRUE(names.count("ftn-msgbase")) << "the directory is created with the name typed";
+  EXPECT_TRUE(names.count("out-areas.bbs")) << "the file is written with the name typed";
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file("ftn-msgbase")));
 }
 
 // orvconf is left open while cron runs STAT; saving afterwards keeps the statistics period that

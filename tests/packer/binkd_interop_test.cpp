@@ -10,6 +10,7 @@
 #include "foundation/bytes.h"
 #include "foundation/netmail_file.h"
 #include "packer/packer_fixture.h"
+#include "packer/packet_format.h"
 #include "packer/run_lock.h"
 #include "platform/files.h"
 #include "support/peer_process.h"
@@ -43,6 +44,22 @@ std::string binkdConfig(const std::string& name, const std::string& address, int
          "iport " + std::to_string(port) + "\noport " + std::to_string(port) + "\n" +  //
          "inbound " + inbound + "\ninbound-nonsecure " + inbound + "\ntemp-inbound {root}/" + name + "/tmp\n" +
          "try 1\nhold 1s\n" + peer + "\n";
+}
+
+// The configurations of the sending binkd in a/ (2:280/100, the system's outbound) and of the
+// receiving one in b/ (2:280/1, its own inbound); the receiver's port, or -1.
+int writeBinkdPair(const PackerSystem& system) {
+  const std::string root = system.dir.path();
+  int port = freeLoopbackPort();
+  if (port <= 0) return -1;
+  system.dir.writeFile("a/binkd.cfg",
+                       withRoot(binkdConfig("a", "2:280/100", freeLoopbackPort(), system.outboundDir(), "{root}/a/tmp",
+                                            "node 2:280/1@fidonet 127.0.0.1:" + std::to_string(port) + " -"),
+                                root));
+  system.dir.writeFile("b/binkd.cfg", withRoot(binkdConfig("b", "2:280/1", port, "{root}/b/outbound", "{root}/b/inbound",
+                                                           "node 2:280/100@fidonet - -"),
+                                               root));
+  return port;
 }
 
 TEST(BinkdInterop, BundlesTravelFromOneBinkdToAnotherAndAreTossedIntact) {
@@ -96,14 +113,8 @@ TEST(BinkdInterop, BundlesTravelFromOneBinkdToAnotherAndAreTossedIntact) {
   const std::string root = system.dir.path();
   for (const char* sub : {"a/tmp", "b/tmp", "b/inbound", "b/outbound", "cm/tmp", "cm/netmail", "cm/bad"})
     system.dir.makeDirectory(sub);
-  int port = freeLoopbackPort();
+  int port = writeBinkdPair(system);
   ASSERT_GT(port, 0);
-  system.dir.writeFile("a/binkd.cfg", withRoot(binkdConfig("a", "2:280/100", freeLoopbackPort(), out, "{root}/a/tmp",
-                                                           "node 2:280/1@fidonet 127.0.0.1:" + std::to_string(port) + " -"),
-                                               root));
-  system.dir.writeFile("b/binkd.cfg", withRoot(binkdConfig("b", "2:280/1", port, "{root}/b/outbound", "{root}/b/inbound",
-                                                           "node 2:280/100@fidonet - -"),
-                                               root));
   {
     PeerProcess receiver({binkd, "-s", root + "/b/binkd.cfg"}, root + "/b", root + "/b/console.txt");
     ASSERT_TRUE(waitForListener(port, 10)) << system.dir.readFile("b/console.txt");
@@ -144,6 +155,54 @@ TEST(BinkdInterop, BundlesTravelFromOneBinkdToAnotherAndAreTossedIntact) {
   EXPECT_EQ(arrived, expected) << system.dir.readFile("cm/crashmail.log");
   EXPECT_TRUE(findFiles(root + "/cm/bad/*.msg").empty());
   EXPECT_TRUE(findFiles(root + "/b/inbound/*").empty()) << "crashmail left mail in the inbound";
+}
+
+// A node polled often: 40 sessions in one day, each with a bundle of its own, which the sending
+// binkd truncates after sending, as ORVEX.CF asks. Every bundle arrives at the second binkd
+// under a name a mailer can send: the day's 35 sequence characters, then names already sent.
+TEST(BinkdInterop, FortyBundlesInOneDayArriveUnderNamesAMailerCanSend) {
+  std::string binkd = findProgram({"/usr/sbin/binkd", "/usr/bin/binkd"});
+  std::string zip = findProgram({"/usr/bin/zip"});
+  std::string unzip = findProgram({"/usr/bin/unzip"});
+  if (binkd.empty() || zip.empty() || unzip.empty())
+    GTEST_SKIP() << "binkd, zip or unzip is not installed (make test installs them)";
+
+  PackerSystem system;
+  system.config.optionsA |= options::binkleyEnvironment;
+  system.config.optionsB = options::truncateSentMail;
+  setFieldText(system.config.packers[0], "zip -j -m -q");
+  SystemBuilder(system).node({.address = "2:280/1"}).write();
+  const std::string root = system.dir.path();
+  for (const char* sub : {"a/tmp", "b/tmp", "b/inbound", "b/outbound", "arrived"}) system.dir.makeDirectory(sub);
+  int port = writeBinkdPair(system);
+  ASSERT_GT(port, 0);
+  PeerProcess receiver({binkd, "-s", root + "/b/binkd.cfg"}, root + "/b", root + "/b/console.txt");
+  ASSERT_TRUE(waitForListener(port, 10)) << system.dir.readFile("b/console.txt");
+
+  const std::string sequence = "123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  constexpr int sessions = 40;
+  for (int i = 0; i < sessions; ++i) {
+    NetmailFields fields;
+    fields.subject = "Session " + std::to_string(i + 1);
+    system.writeMsg(1, fields);
+    ASSERT_EQ(system.orvout({"2:280/1"}).status, 0) << i;
+    PeerProcess sender({binkd, "-p", "-P", "2:280/1", root + "/a/binkd.cfg"}, root + "/a", root + "/a/console.txt");
+    ASSERT_EQ(sender.wait(30), 0) << system.dir.readFile("a/console.txt");
+    std::vector<DirEntry> arrived = findFiles(root + "/b/inbound/*");
+    ASSERT_EQ(arrived.size(), 1u) << "session " << i + 1 << "\n" << system.dir.readFile("b/console.txt");
+    EXPECT_EQ(arrived[0].name, std::string("00000063.FR") + sequence[static_cast<std::size_t>(i) % sequence.size()])
+        << "session " << i + 1;
+    std::string kept = root + "/arrived/" + std::to_string(i + 1);
+    system.dir.makeDirectory("arrived/" + std::to_string(i + 1));
+    PeerProcess extract({unzip, "-q", "-o", arrived[0].path, "-d", kept}, kept, kept + ".txt");
+    ASSERT_EQ(extract.wait(30), 0) << arrived[0].name;
+    removeFile(arrived[0].path);
+    std::vector<DirEntry> packets = findFiles(kept + "/*");
+    ASSERT_EQ(packets.size(), 1u) << arrived[0].name;
+    std::optional<DecodedPacket> packet = decodePacket(*readWholeFile(packets[0].path));
+    ASSERT_TRUE(packet && packet->messages.size() == 1) << arrived[0].name;
+    EXPECT_EQ(packet->messages[0].subject, fields.subject);
+  }
 }
 
 }  // namespace

@@ -8,11 +8,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 
 #include "foundation/bytes.h"
 #include "foundation/netmail_file.h"
 #include "packer/packer_fixture.h"
+#include "platform/fault_injection.h"
 #include "platform/files.h"
+#include "support/system_builder.h"
 
 namespace orv {
 namespace {
@@ -45,6 +48,102 @@ int runCrashmail(const std::string& program, const std::string& settings, const 
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A hub's crashmail (2:280/1) beside the system in crashmail/, tossing the packets it is given
+// into its net mail area; `node` is its NODE line for us. The messages it tossed, read back.
+class HubTosser {
+ public:
+  HubTosser(const PackerSystem& system, const std::string& node) : system_(system), root_(system.dir.path() + "/crashmail") {
+    for (const char* sub : {"", "/inbound", "/outbound", "/tmp", "/netmail", "/bad"}) makeDirectory(root_ + sub);
+    std::string prefs =
+        "SYSOP \"Crash Sysop\"\nLOGFILE \"@/crashmail.log\"\nLOGLEVEL 6\nDUPEFILE \"@/dupes\" 200\n"
+        "DUPEMODE IGNORE\nDEFAULTZONE 2\nINBOUND \"@/inbound\"\nOUTBOUND \"@/outbound\"\nTEMPDIR \"@/tmp\"\n"
+        "CREATEPKTDIR \"@/tmp\"\nPACKETDIR \"@/outbound\"\nSTATSFILE \"@/stats\"\n"
+        "AKA 2:280/1.0\nDOMAIN \"FidoNet\"\n" + node + "\n"
+        "NETMAIL \"NETMAIL\" 2:280/1.0 MSG \"@/netmail\"\nAREA \"BAD\" 2:280/1.0 MSG \"@/bad\"\n";
+    for (std::size_t at = prefs.find('@'); at != std::string::npos; at = prefs.find('@', at + root_.size()))
+      prefs.replace(at, 1, root_);
+    system.dir.writeFile("crashmail/crashmail.prefs", prefs);
+  }
+  // Copies the packets into the inbound and tosses them; crashmail's exit status.
+  int toss(const std::vector<std::string>& packetNames) {
+    for (const std::string& name : packetNames)
+      system_.dir.writeFile("crashmail/inbound/" + name, system_.outboundBytes(name));
+    return runCrashmail(findCrashmail(), root_ + "/crashmail.prefs", root_, root_ + "/output.txt");
+  }
+  std::vector<TossedMessage> tossed() const { return readTossedMessages(root_ + "/netmail"); }
+  // What crashmail could not toss: messages of its bad area and packets it renamed.
+  std::size_t rejected() const { return findFiles(root_ + "/bad/*.msg").size() + findFiles(root_ + "/inbound/*").size(); }
+  std::string log() const { return system_.dir.readFile("crashmail/crashmail.log"); }
+
+ private:
+  const PackerSystem& system_;
+  std::string root_;
+};
+
+std::vector<std::string> packetNames(const PackerSystem& system) {
+  std::vector<std::string> names;
+  for (const std::string& name : system.outboundNames())
+    if (name.ends_with(".PKT")) names.push_back(name);
+  return names;
+}
+
+// orvout killed at every change it makes to a file (after the end bytes of its packet and
+// before their rename among them), then a run with more mail: crashmail tosses every message
+// of the packets left, none hides behind end bytes in the middle of a packet.
+TEST(CrashmailInterop, AfterAKilledRunEveryMessageIsTossed) {
+  if (findCrashmail().empty()) GTEST_SKIP() << "crashmail is not installed (make test installs it)";
+  for (long point = 1;; ++point) {
+    PackerSystem system;
+    system.config.optionsA |= options::binkleyEnvironment;
+    SystemBuilder(system).node({.address = "2:280/1", .packer = noCompression}).write();
+    std::vector<NetmailFields> messages(4);
+    for (std::size_t i = 0; i < messages.size(); ++i) messages[i].subject = "Message " + std::to_string(i + 1);
+    system.writeMsg(1, messages[0]);
+    system.writeMsg(2, messages[1]);
+    pid_t child = fork();
+    if (child == 0) {
+      killAfterFileChanges(point);
+      _exit(system.orvout({"2:280/1"}).status);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    bool killed = WIFSIGNALED(status);
+    system.writeMsg(3, messages[2]);
+    system.writeMsg(4, messages[3]);
+    ASSERT_EQ(system.orvout({"2:280/1"}).status, 0) << "kill point " << point;
+
+    HubTosser hub(system, "NODE 2:280/100.0 \"\" \"\"");
+    ASSERT_EQ(hub.toss(packetNames(system)), 0) << "kill point " << point;
+    std::map<std::string, int> arrived;
+    for (const TossedMessage& m : hub.tossed()) ++arrived[fieldText(m.header.subject)];
+    for (const NetmailFields& m : messages)
+      EXPECT_GE(arrived[m.subject], 1) << m.subject << " lost, kill point " << point << "\n" << hub.log();
+    EXPECT_EQ(hub.rejected(), 0u) << "kill point " << point;
+    if (!killed) break;
+    ASSERT_LT(point, 100);
+  }
+}
+
+// A hub whose crashmail knows a packet password for us takes our packets: they carry the
+// password of the hub's ORVEX.ND record.
+TEST(CrashmailInterop, AHubWithAPacketPasswordTossesOurPackets) {
+  if (findCrashmail().empty()) GTEST_SKIP() << "crashmail is not installed (make test installs it)";
+  PackerSystem system;
+  system.config.optionsA |= options::binkleyEnvironment;
+  SystemBuilder(system).node({.address = "2:280/1", .password = "PW4HUB", .packer = noCompression}).write();
+  NetmailFields fields;
+  fields.subject = "For the hub";
+  system.writeMsg(1, fields);
+  ASSERT_EQ(system.orvout({"2:280/1"}).status, 0);
+  HubTosser hub(system, "NODE 2:280/100.0 \"\" \"PW4HUB\"");
+  ASSERT_EQ(hub.toss(packetNames(system)), 0);
+  std::vector<TossedMessage> tossed = hub.tossed();
+  ASSERT_EQ(tossed.size(), 1u) << hub.log();
+  EXPECT_EQ(fieldText(tossed[0].header.subject), "For the hub");
+  EXPECT_EQ(hub.rejected(), 0u) << hub.log();
+  EXPECT_EQ(hub.log().find("assword"), std::string::npos) << hub.log();
+}
+
 struct Arrived {
   std::string from, to, subject, date, text;
   std::uint16_t attribute;
@@ -72,24 +171,11 @@ TEST(CrashmailInterop, TossesEveryMessageOrvoutPacked) {
   for (unsigned i = 0; i < messages.size(); ++i) system.writeMsg(i + 1, messages[i]);
   ASSERT_EQ(system.orvout({"2:280/1", "/C", "/H"}).status, 0);
 
-  std::string root = system.dir.path() + "/crashmail";
-  for (const char* sub : {"", "/inbound", "/outbound", "/tmp", "/netmail", "/bad"}) makeDirectory(root + sub);
-  for (const std::string& name : system.outboundNames())
-    system.dir.writeFile("crashmail/inbound/" + name, system.outboundBytes(name));
-  std::string settings = root + "/crashmail.prefs";
-  std::string prefs =
-      "SYSOP \"Crash Sysop\"\nLOGFILE \"@/crashmail.log\"\nLOGLEVEL 6\nDUPEFILE \"@/dupes\" 200\n"
-      "DUPEMODE IGNORE\nDEFAULTZONE 2\nINBOUND \"@/inbound\"\nOUTBOUND \"@/outbound\"\nTEMPDIR \"@/tmp\"\n"
-      "CREATEPKTDIR \"@/tmp\"\nPACKETDIR \"@/outbound\"\nSTATSFILE \"@/stats\"\n"
-      "AKA 2:280/1.0\nDOMAIN \"FidoNet\"\nNODE 2:280/100.0 \"\" \"\" PACKNETMAIL\n"
-      "NETMAIL \"NETMAIL\" 2:280/1.0 MSG \"@/netmail\"\nAREA \"BAD\" 2:280/1.0 MSG \"@/bad\"\n";
-  for (std::size_t at = prefs.find('@'); at != std::string::npos; at = prefs.find('@', at + root.size()))
-    prefs.replace(at, 1, root);
-  system.dir.writeFile("crashmail/crashmail.prefs", prefs);
-  ASSERT_EQ(runCrashmail(crashmail, settings, root, root + "/output.txt"), 0) << system.dir.readFile("crashmail/output.txt");
+  HubTosser hub(system, "NODE 2:280/100.0 \"\" \"\" PACKNETMAIL");
+  ASSERT_EQ(hub.toss(system.outboundNames()), 0);
 
   std::vector<Arrived> arrived;
-  for (const TossedMessage& m : readTossedMessages(root + "/netmail")) {
+  for (const TossedMessage& m : hub.tossed()) {
     const StoredMessageHeader& h = m.header;
     // The tosser marks what it writes as sent; every other bit is the packet's.
     arrived.push_back({fieldText(h.fromUserName), fieldText(h.toUserName), fieldText(h.subject),
@@ -111,7 +197,7 @@ TEST(CrashmailInterop, TossesEveryMessageOrvoutPacked) {
     EXPECT_EQ(arrived[i].attribute, expected[i].attribute) << arrived[i].subject;
     EXPECT_EQ(arrived[i].text, expected[i].text) << arrived[i].subject;
   }
-  EXPECT_TRUE(findFiles(root + "/bad/*.msg").empty());
+  EXPECT_EQ(hub.rejected(), 0u);
 }
 
 }  // namespace

@@ -72,23 +72,6 @@ class SteppedChild {
   pid_t pid_ = -1;
 };
 
-std::vector<std::uint8_t> messageBytes(const NetmailFields& fields) {
-  StoredMessageHeader header;
-  setFieldText(header.fromUserName, fields.from);
-  setFieldText(header.toUserName, fields.to);
-  setFieldText(header.subject, fields.subject);
-  setFieldText(header.dateTime, fields.date);
-  header.origNet = fields.origNet;
-  header.origNode = fields.origNode;
-  header.destNet = fields.destNet;
-  header.destNode = fields.destNode;
-  header.attribute = fields.attribute;
-  auto bytes = encodeStoredMessageHeader(header);
-  bytes.insert(bytes.end(), fields.text.begin(), fields.text.end());
-  bytes.push_back(0);
-  return bytes;
-}
-
 std::size_t packetsHeld(const PackerSystem& system) {
   std::size_t count = 0;
   for (const std::string& name : system.outboundNames())
@@ -198,7 +181,7 @@ TEST(OutboundSharing, AMessageStillBeingWrittenIsLeftUntilItIsWhole) {
   NetmailFields fields;
   fields.attribute |= attr::killSent;
   fields.text = "The first line\rThe second line\r";
-  const std::vector<std::uint8_t> whole = messageBytes(fields);
+  const std::vector<std::uint8_t> whole = netmailBytes(fields);
   const std::string path = system.msgPath(1);
   SteppedChild writer([&](SteppedChild& self) {
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);

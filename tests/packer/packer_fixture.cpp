@@ -22,6 +22,10 @@ PackerSystem::PackerSystem() {
 std::string PackerSystem::msgPath(unsigned number) const { return joinPath(netmailDir(), strprintf("%u.MSG", number)); }
 
 void PackerSystem::writeMsg(unsigned number, const NetmailFields& fields) const {
+  dir.writeFile(strprintf("netmail/%u.MSG", number), netmailBytes(fields));
+}
+
+std::vector<std::uint8_t> netmailBytes(const NetmailFields& fields) {
   StoredMessageHeader header;
   setFieldText(header.fromUserName, fields.from);
   setFieldText(header.toUserName, fields.to);
@@ -35,7 +39,7 @@ void PackerSystem::writeMsg(unsigned number, const NetmailFields& fields) const 
   auto bytes = encodeStoredMessageHeader(header);
   bytes.insert(bytes.end(), fields.text.begin(), fields.text.end());
   bytes.push_back(0);
-  dir.writeFile(strprintf("netmail/%u.MSG", number), bytes);
+  return bytes;
 }
 
 RunResult PackerSystem::orvout(const std::vector<std::string>& args) const {

@@ -22,6 +22,9 @@ struct NetmailFields {
   std::string text = "Hello there\r";
 };
 
+// The bytes of a *.MSG file with these fields: header, text, NUL.
+std::vector<std::uint8_t> netmailBytes(const NetmailFields& fields);
+
 class PackerSystem : public SampleSystem {
  public:
   PackerSystem();

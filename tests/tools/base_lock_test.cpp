@@ -1,6 +1,7 @@
 // The base lock between real processes: INDEX and PACK wait for whoever holds it, two PACKs
 // never mix their work, and programs appending through the lock while PACK runs lose nothing.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "platform/files.h"
 #include "support/hudson_base.h"
 #include "support/sample_system.h"
+#include "support/system_builder.h"
 
 namespace orv {
 namespace {
@@ -76,28 +78,43 @@ class BaseLockProcesses : public ::testing::Test {
   SampleSystem system;
 };
 
-TEST_F(BaseLockProcesses, AHolderOfTheLockByteHoldsIndexAndPackBack) {
+// Hudson programs lock byte 406 or byte 407 of MSGINFO.BBS, with a plain POSIX record lock:
+// a holder of either holds back the commands that rewrite the base and those that append.
+TEST_F(BaseLockProcesses, AHolderOfEitherLockByteHoldsCommandsBack) {
+  SystemBuilder(system).area({.name = "FOO", .board = 1}).write();
   writeHudsonBase(system.baseDir(), largeBase(20));
-  for (const char* command : {"INDEX", "PACK"}) {
-    SCOPED_TRACE(command);
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    pid_t holder = startProcess([&] {
-      File info = File::open(system.dir.file("msgbase/MSGINFO.BBS"), File::Mode::ReadWrite);
-      if (!info.tryLockByte(MessageBaseInfo::lockOffset)) return 1;
-      if (write(ready[1], "x", 1) != 1) return 1;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-      return 0;  // the lock goes with the process
-    });
-    char byte;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
-    close(ready[0]);
-    close(ready[1]);
-    auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(system.orvtools({command}).status, 0);
-    std::chrono::duration<double> waited = std::chrono::steady_clock::now() - started;
-    EXPECT_GE(waited.count(), 0.8);
-    EXPECT_EQ(waitForProcess(holder), 0);
+  system.dir.writeFile("post.txt", "Posted while another program held the lock\r\n");
+  const std::vector<std::vector<std::string>> commands = {
+      {"INDEX"}, {"PACK"}, {"POST", "/B1", "/F" + system.dir.file("post.txt")}};
+  for (off_t byte : {406, 407}) {
+    for (const auto& command : commands) {
+      SCOPED_TRACE(command[0] + " against byte " + std::to_string(byte));
+      int ready[2];
+      ASSERT_EQ(pipe(ready), 0);
+      std::string info = system.dir.file("msgbase/MSGINFO.BBS");
+      pid_t holder = fork();
+      if (holder == 0) {
+        int fd = open(info.c_str(), O_RDWR);
+        struct flock region {};
+        region.l_type = F_WRLCK;
+        region.l_whence = SEEK_SET;
+        region.l_start = byte;
+        region.l_len = 1;
+        if (fd < 0 || fcntl(fd, F_SETLK, &region) != 0 || write(ready[1], "x", 1) != 1) _exit(1);
+        usleep(1000 * 1000);
+        _exit(0);  // the lock goes with the process
+      }
+      char signal;
+      ASSERT_EQ(read(ready[0], &signal, 1), 1);
+      close(ready[0]);
+      close(ready[1]);
+      auto started = std::chrono::steady_clock::now();
+      RunResult run = system.orvtools(command);
+      EXPECT_EQ(run.status, 0) << run.out;
+      std::chrono::duration<double> waited = std::chrono::steady_clock::now() - started;
+      EXPECT_GE(waited.count(), 0.8);
+      EXPECT_EQ(waitForProcess(holder), 0);
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <random>
 
 #include "config/config_file_lock.h"
 #include "config/node_record.h"
@@ -134,7 +135,7 @@ TEST(CheckCommand, ASoundSystemGivesNoFindingAndStatusZero) {
 
 TEST(CheckCommand, FindingsComeWithTheClosingCounts) {
   SoundSystem sound;
-  sound.system.dir.writeFile("outbound/00000002.PKT", std::string());
+  sound.system.dir.writeFile("outbound/00000002.OUT", std::string());
   sound.changeHeaders([](auto& list) { list[0].board = 0; });
   RunResult run = sound.check({});
   EXPECT_EQ(run.out,
@@ -142,7 +143,7 @@ TEST(CheckCommand, FindingsComeWithTheClosingCounts) {
             "   $SYS/msgbase/MSGIDX.BBS record 1: says message 1 of board 1, the header 1 of board 0 -> orvtools INDEX\n"
             "   $SYS/msgbase/MSGINFO.BBS: totalActive is 3, the headers give 2 -> orvtools INDEX\n"
             "   $SYS/msgbase/MSGINFO.BBS: the count of board 1 is 2, the headers give 1 -> orvtools INDEX\n"
-            "   $SYS/outbound/00000002.PKT: an empty packet -> remove it\n"
+            "   $SYS/outbound/00000002.OUT: an empty packet -> orvout (removes it)\n"
             "   5 findings: configuration 0, message base 4, net mail 0, outbound 1\n");
   EXPECT_EQ(run.status, 1);
 }
@@ -184,8 +185,11 @@ const DamageCase damageCases[] = {
      "-> orvconf (give the real path)"},
     {"archiver not on PATH", [](SoundSystem& s) { setFieldText(s.build.config().packers[0], "nosucharc -a"); s.build.write(); },
      "$SYS/config/ORVEX.CF: compression program 1, used for 2:280/1.0: nosucharc is not on PATH -> install nosucharc or orvconf"},
-    {"zone directory missing", [](SoundSystem& s) { s.build.node({.address = "1:100/5"}); s.build.write(); },
-     "$SYS/outbound.001: the outbound directory of zone 1 does not exist -> mkdir $SYS/outbound.001"},
+    {"zone directory missing, orvout makes it", [](SoundSystem& s) { s.build.node({.address = "1:100/5"}); s.build.write(); },
+     ""},
+    {"zone directory a file",
+     [](SoundSystem& s) { s.build.node({.address = "1:100/5"}); s.build.write(); s.system.dir.writeFile("outbound.001", "x"); },
+     "$SYS/outbound.001: the outbound directory of zone 1 is not a directory -> remove it"},
     {"zone directory there", [](SoundSystem& s) { s.build.node({.address = "1:100/5"}); s.build.write(); fs::create_directory(s.path("outbound.001")); },
      ""},
     {"area board above 200",
@@ -300,16 +304,18 @@ const DamageCase damageCases[] = {
     {"open packet of an earlier day", [](SoundSystem& s) { setModifiedTime(s.path("outbound/01180001.OUT"), now - 2 * 86400); },
      "$SYS/outbound/01180001.OUT: an open packet left by a run of an earlier day -> orvout"},
     {"open packet with end bytes", [](SoundSystem& s) { s.system.dir.writeFile("outbound/01180001.OUT", packetBytes(true)); },
-     "$SYS/outbound/01180001.OUT: an open packet that already has its end bytes -> rename it to *.PKT (it is finished)"},
+     "$SYS/outbound/01180001.OUT: an open packet that already has its end bytes -> orvout (removes them before it appends)"},
     {"open packet cut inside a message",
      [](SoundSystem& s) {
        auto bytes = packetBytes(false);
        bytes.resize(bytes.size() - 3);
        s.system.dir.writeFile("outbound/01180001.OUT", bytes);
      },
-     "$SYS/outbound/01180001.OUT: ends inside a message (a write was cut off) -> cut it back to its last whole message"},
+     "$SYS/outbound/01180001.OUT: ends inside a message (a write was cut off) -> orvout (cuts it back to its last whole "
+     "message)"},
     {"packet shorter than a header", [](SoundSystem& s) { s.system.dir.writeFile("outbound/00000002.PKT", std::string(30, 'x')); },
-     "$SYS/outbound/00000002.PKT: 30 bytes, shorter than a packet header (58) -> remove it"},
+     "$SYS/outbound/00000002.PKT: 30 bytes, shorter than a packet header (58) -> orvout (renames it *.BAD)"},
+    {"empty packet a mailer sent", [](SoundSystem& s) { s.system.dir.writeFile("outbound/00000002.PKT", std::string()); }, ""},
     {"stale busy flag",
      [](SoundSystem& s) {
        s.system.dir.writeFile("outbound/00000001.BSY", "123");
@@ -423,6 +429,32 @@ TEST(CheckCommand, NamesWhatAKilledCommandLeftAndINDEXClearsIt) {
       EXPECT_EQ(after.status, 0);
     }
     EXPECT_TRUE(sawTraces);
+  }
+}
+
+// Whatever bytes the files hold (a fuzzer's, a disk's), CHECK reads them without fault and
+// ends with 0 or 1.
+TEST(CheckCommand, ReadsArbitraryBytesWithoutFault) {
+  std::mt19937 random(25);
+  const char* const files[] = {"msgbase/MSGHDR.BBS", "msgbase/MSGIDX.BBS",   "msgbase/MSGTOIDX.BBS",
+                               "msgbase/MSGINFO.BBS", "msgbase/USERS.BBS",   "msgbase/LASTREAD.BBS",
+                               "msgbase/ECHOMAIL.BBS", "outbound/01180001.OUT", "outbound/00000001.FLO",
+                               "netmail/1.MSG",       "config/ORVEX.AR",     "config/ORVEX.AX",
+                               "config/ORVEX.ND"};
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    SoundSystem sound;
+    writeNewMailList(sound.system.baseDir(), "ECHOMAIL.BBS", {0, 1, 3});
+    for (const char* file : files) {
+      std::string bytes = sound.system.dir.readFile(file);
+      std::size_t length = random() % 2 ? bytes.size() : random() % (2 * bytes.size() + 2);
+      bytes.resize(length, '\0');
+      for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (random() % 8 == 0) bytes[i] = static_cast<char>(random());
+      sound.system.dir.writeFile(file, bytes);
+    }
+    RunResult run = sound.check();
+    EXPECT_TRUE(run.status == 0 || run.status == 1) << run.status << run.out;
   }
 }
 

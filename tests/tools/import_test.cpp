@@ -1,6 +1,8 @@
 // IMPORT: which net mail files become messages of the net mail boards, and exactly what the
 // base holds afterwards, compared with a base the fixture writer lays out.
 #include <gtest/gtest.h>
+
+#include <set>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include "platform/fault_injection.h"
 #include "platform/files.h"
 #include "support/hudson_base.h"
+#include "support/peer_process.h"
 #include "support/sample_system.h"
 #include "support/system_builder.h"
 #include "tools/command.h"
@@ -273,38 +276,93 @@ TEST_F(ImportTest, TakesNoParametersAndStopsOnBreak) {
   EXPECT_EQ(baseBytes(), before);
 }
 
+// Two IMPORTs started together, as real processes: each message is claimed by one of them, so
+// every one is in the base exactly once and the directory is empty afterwards.
+TEST_F(ImportTest, TwoImportsAtOnceImportEveryMessageOnce) {
+  constexpr unsigned messages = 300;
+  for (unsigned i = 1; i <= messages; ++i)
+    writeNetmailMessage(system.netmailDir(), i, {.destNode = 100, .text = "Message " + std::to_string(i) + "\r"});
+  const std::string program = std::string(ORV_BUILD_DIR) + "/orvtools";
+  const std::string root = system.dir.path();
+  {
+    PeerProcess first({program, "IMPORT"}, root, root + "/first.txt");
+    PeerProcess second({program, "IMPORT"}, root, root + "/second.txt");
+    EXPECT_EQ(first.wait(120), 0) << system.dir.readFile("first.txt");
+    EXPECT_EQ(second.wait(120), 0) << system.dir.readFile("second.txt");
+  }
+  EXPECT_EQ(netmailNames(), std::vector<std::string>{});
+  std::vector<std::string> inBase = readTexts(system.baseDir());
+  std::size_t wrong = 0;
+  for (unsigned i = 1; i <= messages; ++i) {
+    auto times = std::count(inBase.begin(), inBase.end(), "Message " + std::to_string(i) + "\r");
+    if (times != 1 && ++wrong <= 5) ADD_FAILURE() << "Message " << i << " imported " << times << " times";
+  }
+  EXPECT_EQ(wrong, 0u);
+  EXPECT_EQ(inBase.size(), existing.size() + messages);
+}
+
 // Killed at every change it makes to a file, IMPORT never loses a message: each one is either
-// still in the directory or whole in the base, and a second run completes the import.
+// still in the directory or whole in the base, and a second run completes the import. Run
+// straight after the killed one (no INDEX between), the next IMPORT first puts right the
+// append it cut off, so every number is given once and the index files match the headers.
 TEST_F(ImportTest, AKilledImportLosesNoMessage) {
   const std::vector<std::string> texts = {"One\r", "Two\r", "Three\r"};
-  for (long point = 1;; ++point) {
-    writeHudsonBase(system.baseDir(), existing);
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-      writeNetmailMessage(system.netmailDir(), static_cast<unsigned>(i + 1), {.destNode = 100, .text = texts[i]});
+  for (bool indexFirst : {true, false}) {
+    for (long point = 1;; ++point) {
+      SCOPED_TRACE((indexFirst ? "INDEX, then IMPORT, after change " : "IMPORT after change ") + std::to_string(point));
+      writeHudsonBase(system.baseDir(), existing);
+      for (std::size_t i = 0; i < texts.size(); ++i) {
+        writeNetmailMessage(system.netmailDir(), static_cast<unsigned>(i + 1), {.destNode = 100, .text = texts[i]});
+      }
+      pid_t child = fork();
+      if (child == 0) {
+        killAfterFileChanges(point);
+        _exit(system.orvtools({"IMPORT"}).status);
+      }
+      int status = 0;
+      waitpid(child, &status, 0);
+      bool killed = WIFSIGNALED(status);
+      std::vector<std::string> inBase = readTexts(system.baseDir());
+      for (std::size_t i = 0; i < texts.size(); ++i) {
+        bool stillThere = system.dir.exists("netmail/" + std::to_string(i + 1) + ".MSG");
+        bool imported = std::count(inBase.begin(), inBase.end(), texts[i]) == 1;
+        EXPECT_TRUE(stillThere || imported) << "message " << i + 1 << " lost";
+      }
+      if (indexFirst) {
+        ASSERT_EQ(system.orvtools({"INDEX"}).status, 0);
+      }
+      ASSERT_EQ(system.orvtools({"IMPORT"}).status, 0);
+      EXPECT_EQ(netmailNames(), std::vector<std::string>{});
+      inBase = readTexts(system.baseDir());
+      for (const std::string& text : texts) EXPECT_GE(std::count(inBase.begin(), inBase.end(), text), 1);
+      std::set<std::uint16_t> numbers;
+      for (const MessageHeader& header : readHeaders(system.baseDir())) {
+        EXPECT_TRUE(numbers.insert(header.msgNum).second) << "number " << header.msgNum << " given twice";
+      }
+      std::string indexBefore = system.dir.readFile("msgbase/MSGIDX.BBS") + system.dir.readFile("msgbase/MSGTOIDX.BBS") +
+                                system.dir.readFile("msgbase/MSGINFO.BBS");
+      ASSERT_EQ(system.orvtools({"INDEX"}).status, 0);
+      EXPECT_TRUE(indexBefore == system.dir.readFile("msgbase/MSGIDX.BBS") + system.dir.readFile("msgbase/MSGTOIDX.BBS") +
+                                     system.dir.readFile("msgbase/MSGINFO.BBS"))
+          << "the index files did not match the headers";
+      for (const DirEntry& entry : findFiles(system.netmailDir() + "/*")) removeFile(entry.path);
+      if (!killed) break;
+      ASSERT_LT(point, 200);
     }
-    pid_t child = fork();
-    if (child == 0) {
-      killAfterFileChanges(point);
-      _exit(system.orvtools({"IMPORT"}).status);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    bool killed = WIFSIGNALED(status);
-    std::vector<std::string> inBase = readTexts(system.baseDir());
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-      bool stillThere = system.dir.exists("netmail/" + std::to_string(i + 1) + ".MSG");
-      bool imported = std::count(inBase.begin(), inBase.end(), texts[i]) == 1;
-      EXPECT_TRUE(stillThere || imported) << "message " << i + 1 << " lost at change " << point;
-    }
-    ASSERT_EQ(system.orvtools({"INDEX"}).status, 0);
-    ASSERT_EQ(system.orvtools({"IMPORT"}).status, 0);
-    EXPECT_EQ(netmailNames(), std::vector<std::string>{}) << point;
-    inBase = readTexts(system.baseDir());
-    for (const std::string& text : texts) EXPECT_GE(std::count(inBase.begin(), inBase.end(), text), 1) << point;
-    for (const DirEntry& entry : findFiles(system.netmailDir() + "/*")) removeFile(entry.path);
-    if (!killed) break;
-    ASSERT_LT(point, 200);
   }
+}
+
+// Index files with records behind the last header (an append cut off before its header) are
+// cut back by INDEX.
+TEST_F(ImportTest, IndexCutsIndexRecordsBehindTheLastHeader) {
+  writeHudsonBase(system.baseDir(), existing);
+  ASSERT_EQ(system.orvtools({"INDEX"}).status, 0);
+  std::string index = system.dir.readFile("msgbase/MSGIDX.BBS"), toIndex = system.dir.readFile("msgbase/MSGTOIDX.BBS");
+  system.dir.writeFile("msgbase/MSGIDX.BBS", index + std::string(3, '\x05'));
+  system.dir.writeFile("msgbase/MSGTOIDX.BBS", toIndex + std::string(36, '\x05'));
+  ASSERT_EQ(system.orvtools({"INDEX"}).status, 0);
+  EXPECT_TRUE(system.dir.readFile("msgbase/MSGIDX.BBS") == index);
+  EXPECT_TRUE(system.dir.readFile("msgbase/MSGTOIDX.BBS") == toIndex);
 }
 
 }  // namespace

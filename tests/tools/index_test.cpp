@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "support/hudson_base.h"
 #include "support/sample_system.h"
+#include "support/system_builder.h"
 #include "tools/command.h"
 
 namespace orv {
@@ -226,6 +227,44 @@ TEST(IndexCommandBase, CountsOneMessageInTheSingular) {
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("[   42]\b\b\b\b\b\b\b\n\n  1 message indexed\n\n"), std::string::npos) << run.out;
   EXPECT_EQ(system.dir.readBytes("msgbase/MSGINFO.BBS"), infoBytes(1, 42, 0, {}));
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+// A new system: INDEX makes an empty base in the configured directory and says so; POST and
+// IMPORT say which directory has no base and what creates one.
+TEST(NewMessageBase, IndexCreatesItAndPostAndImportNameTheDirectory) {
+  SampleSystem system;
+  SystemBuilder(system).area({.name = "FOO", .board = 7}).write();
+  system.dir.writeFile("news.txt", "News\r\n");
+  writeNetmailMessage(system.netmailDir(), 1, {.destNode = 100, .text = "Hello\r"});
+  const std::string missing = "   *** ERROR ***    No message base in this directory ->\n                    " +
+                              system.baseDir() + " (ORVTOOLS INDEX creates an empty one)\n";
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"POST", "/F" + system.dir.file("news.txt"), "/AFOO"}, {"IMPORT"}}) {
+    SCOPED_TRACE(command[0]);
+    RunResult run = system.orvtools(command);
+    EXPECT_EQ(run.status, 247);
+    EXPECT_NE(run.out.find(missing), std::string::npos) << run.out;
+    EXPECT_EQ(findFiles(system.baseDir() + "/*").size(), 0u);
+  }
+
+  RunResult index = system.orvtools({"INDEX"});
+  EXPECT_EQ(index.status, 0);
+  EXPECT_NE(index.out.find("   Created an empty message base in " + system.baseDir() + "\n"), std::string::npos)
+      << index.out;
+  for (const char* name : {"MSGHDR.BBS", "MSGTXT.BBS", "MSGIDX.BBS", "MSGTOIDX.BBS"}) {
+    EXPECT_EQ(system.dir.readFile(std::string("msgbase/") + name), "") << name;
+  }
+  EXPECT_EQ(system.dir.readFile("msgbase/MSGINFO.BBS"), std::string(406, '\0'));
+
+  EXPECT_EQ(system.orvtools({"POST", "/F" + system.dir.file("news.txt"), "/AFOO"}).status, 0);
+  EXPECT_EQ(readHeaders(system.baseDir()).size(), 1u);
+  EXPECT_EQ(system.orvtools({"INDEX"}).out.find("Created"), std::string::npos);
 }
 
 }  // namespace

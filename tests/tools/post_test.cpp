@@ -188,3 +188,30 @@ TEST_F(PostTest, RefusalsLeaveTheBaseAlone) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+// A message that would take number 65535 (a deleted entry in MSGIDX.BBS) is refused, and the
+// base stays as it was; 65534 is the last number given.
+TEST_F(PostTest, RefusesTheMessageThatWouldTakeNumber65535) {
+  build.area({.name = "FOO", .board = 7}).write();
+  system.dir.writeFile("news.txt", "News\r\n");
+  for (std::uint16_t highest : {65533, 65534}) {
+    SCOPED_TRACE(highest);
+    writeHudsonBase(system.baseDir(), {{.board = 7, .text = "Old\r", .msgNum = highest}});
+    std::string before = system.dir.readFile("msgbase/MSGHDR.BBS") + system.dir.readFile("msgbase/MSGINFO.BBS");
+    RunResult run = system.orvtools({"POST", "/F" + system.dir.file("news.txt"), "/AFOO"});
+    if (highest == 65533) {
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(readHeaders(system.baseDir()).back().msgNum, 65534);
+      continue;
+    }
+    EXPECT_EQ(run.status, 255);
+    EXPECT_NE(run.out.find("*** ERROR ***    Message numbers are used up: run PACK\n"), std::string::npos) << run.out;
+    EXPECT_EQ(system.dir.readFile("msgbase/MSGHDR.BBS") + system.dir.readFile("msgbase/MSGINFO.BBS"), before);
+  }
+}
+
+}  // namespace
+}  // namespace orv

@@ -207,3 +207,32 @@ TEST_F(RecoverCommand, MessageAppendedWhileAskingKeepsItsNumberAndCount) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+// 65535 marks a deleted entry in MSGIDX.BBS and is no message number: a recovery that would
+// take it is refused, and the base stays as it was; 65534 is still given (to the first of the
+// two deleted messages of board 5).
+TEST_F(RecoverCommand, NumbersEndAt65534) {
+  for (std::uint16_t highest : {65533, 65534, 65535}) {
+    SCOPED_TRACE(highest);
+    auto messages = sampleBase();
+    messages.back().msgNum = highest;
+    writeHudsonBase(system.baseDir(), messages);
+    std::string before = base("MSGHDR.BBS");
+    RunResult run = system.orvtools({"RECOVER", "/U", "/B5"});
+    EXPECT_EQ(run.status, 0);
+    auto headers = readHeaders(system.baseDir());
+    if (highest == 65533) {
+      EXPECT_EQ(headers[1].msgNum, 65534);
+      EXPECT_TRUE(headers[3].isDeleted());
+    } else {
+      EXPECT_EQ(base("MSGHDR.BBS"), before);
+    }
+    EXPECT_NE(run.out.find("   Message numbers are used up: run PACK\n"), std::string::npos) << run.out;
+  }
+}
+
+}  // namespace
+}  // namespace orv
