@@ -10,14 +10,6 @@
 namespace orv::fuzz {
 namespace {
 
-std::optional<Bytes> fileIfThere(const std::string& path) {
-  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-    std::fclose(f);
-    return fileBytes(path);
-  }
-  return std::nullopt;
-}
-
 void configSeeds(CorpusWriter& corpus) {
   TempDir dir;
   ConfigRecord config = sampleConfig(dir.path());
@@ -32,7 +24,7 @@ void configSeeds(CorpusWriter& corpus) {
   build.write();
   const char* names[] = {"ORVEX.CF", "ORVEX.AR", "ORVEX.AX", "ORVEX.ND"};
   std::vector<std::optional<Bytes>> parts;
-  for (const char* name : names) parts.push_back(fileIfThere(build.configPath(name)));
+  for (const char* name : names) parts.push_back(fileBytesIfThere(build.configPath(name)));
   corpus.add("config_files", "sample", joinParts(parts));
   // The index describing records in another order, and an index shorter than the records.
   std::vector<std::optional<Bytes>> swapped = parts;

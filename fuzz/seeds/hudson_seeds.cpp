@@ -13,13 +13,7 @@ const char* const baseFiles[] = {headerFileName, textFileName,  indexFileName,  
 Bytes baseInput(const std::string& directory, std::uint8_t command) {
   std::vector<std::optional<Bytes>> parts;
   for (const char* name : baseFiles) {
-    std::string path = directory + "/" + name;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-      std::fclose(f);
-      parts.push_back(fileBytes(path));
-    } else {
-      parts.push_back(std::nullopt);
-    }
+    parts.push_back(fileBytesIfThere(directory + "/" + name));
   }
   Bytes input{command};
   Bytes joined = joinParts(parts);

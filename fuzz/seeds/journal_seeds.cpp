@@ -16,14 +16,6 @@
 namespace orv::fuzz {
 namespace {
 
-std::optional<Bytes> fileIfThere(const std::string& path) {
-  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-    std::fclose(f);
-    return fileBytes(path);
-  }
-  return std::nullopt;
-}
-
 // The journal files a command leaves when it dies at its `changes`-th file change; nothing
 // when it finished or left no marker.
 std::optional<std::pair<SwapState, Bytes>> interruptedRun(const std::vector<std::string>& command, long changes) {
@@ -43,7 +35,7 @@ std::optional<std::pair<SwapState, Bytes>> interruptedRun(const std::vector<std:
   waitpid(child, &status, 0);
   if (!WIFSIGNALED(status)) return std::nullopt;
   std::vector<std::optional<Bytes>> parts;
-  for (const std::string& name : journalFileNames()) parts.push_back(fileIfThere(fuzz.baseFile(name)));
+  for (const std::string& name : journalFileNames()) parts.push_back(fileBytesIfThere(fuzz.baseFile(name)));
   if (!parts[0]) return std::nullopt;
   std::optional<SwapMarker> marker = parseSwapMarker(asText(*parts[0]));
   if (!marker) return std::nullopt;

@@ -83,6 +83,11 @@ Bytes fileBytes(const std::string& path) {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::optional<Bytes> fileBytesIfThere(const std::string& path) {
+  if (!std::filesystem::exists(std::filesystem::symlink_status(path))) return std::nullopt;
+  return fileBytes(path);
+}
+
 void writeFileBytes(const std::string& path, std::span<const std::uint8_t> bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -50,6 +50,7 @@ void describeDifference(const Snapshot& before, const Snapshot& after);
   } while (false)
 
 Bytes fileBytes(const std::string& path);  // empty when missing
+std::optional<Bytes> fileBytesIfThere(const std::string& path);
 void writeFileBytes(const std::string& path, std::span<const std::uint8_t> bytes);
 
 std::string_view asText(std::span<const std::uint8_t> bytes);

@@ -16,9 +16,11 @@ ConfigFileLock ConfigFileLock::acquire(const std::string& configDirectory) {
   lock.directory_ = configDirectory;
   std::string path = configDirectory + configLockFileName;
   bool existed = isRegularFile(path);
-  lock.lockFile_ = File::open(path, File::Mode::Append);
+  // Never through a link another user planted under the lock file's name.
+  lock.lockFile_ = File::openSpoolFile(path, File::Mode::Append);
   lock.writable_ = lock.lockFile_.isOpen();
-  if (!lock.writable_) lock.lockFile_ = File::open(path, File::Mode::Read);  // a lock file of root's
+  if (!lock.writable_ && lock.lockFile_.refusal() == File::Refusal::none)
+    lock.lockFile_ = File::openSpoolFile(path, File::Mode::Read);  // a lock file of root's
   if (!lock.lockFile_.isOpen()) {
     lock.error_ = lock.lockFile_.errorNumber();
     return lock;
@@ -59,7 +61,7 @@ ReplaceResult ConfigFileLock::writeRecord(const ConfigRecord& record) const {
 
 MsgidClock ConfigFileLock::readClock() {
   std::vector<std::uint8_t> bytes(MsgidClock::size);
-  File reader = File::open(lockFile_.path(), File::Mode::Read);
+  File reader = File::openSpoolFile(lockFile_.path(), File::Mode::Read);
   if (!reader.isOpen() || !reader.readExact(bytes)) return {};
   ByteReader in(bytes);
   MsgidClock clock;
@@ -77,7 +79,7 @@ bool ConfigFileLock::writeClock(const MsgidClock& clock) {
   out.u16(clock.nextCounter);
   std::vector<std::uint8_t> bytes = out.take();
   // Eight bytes rewritten in place: the lock file keeps its inode, and so its lock.
-  File writer = File::open(lockFile_.path(), File::Mode::ReadWrite);
+  File writer = File::openSpoolFile(lockFile_.path(), File::Mode::ReadWrite);
   return writer.isOpen() && writer.writeAll(bytes) && writer.sync();
 }
 

@@ -7,12 +7,6 @@
 
 namespace orv {
 
-std::uint64_t fileLength(const std::string& path) {
-  File file = File::open(path, File::Mode::Read);
-  if (!file.isOpen()) return 0;
-  return file.size().value_or(0);
-}
-
 bool fileExists(const std::string& pathOrPattern) { return !findFiles(pathOrPattern).empty(); }
 
 void copyFile(const std::string& source, const std::string& destinationDir, const std::string& destinationName) {

@@ -1,12 +1,10 @@
 #pragma once
-// Small file helpers shared by the commands: length, existence and a checked copy.
+// Small file helpers shared by the commands: existence and a checked copy.
 #include <cstdint>
 #include <string>
 
 namespace orv {
 
-// Length in bytes of the named file; 0 when it cannot be opened for reading.
-std::uint64_t fileLength(const std::string& path);
 // True when a search finds a regular file matching the path (wildcards allowed in the name).
 bool fileExists(const std::string& pathOrPattern);
 // Copies source byte for byte to destinationDir/destinationName (created or truncated).

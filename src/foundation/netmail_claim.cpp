@@ -5,6 +5,7 @@
 
 #include "foundation/log.h"
 #include "foundation/netmail_file.h"
+#include "foundation/spool_files.h"
 #include "platform/clock.h"
 
 namespace orv {
@@ -19,9 +20,12 @@ bool textIsFinished(const std::vector<std::uint8_t>& bytes) {
 
 NetmailClaim claimNetmail(const std::string& path, const std::string& name, File::Mode mode) {
   NetmailClaim claim;
-  claim.file = File::open(path, mode);
+  claim.file = openSpoolFileOrLog(path, mode);
   if (!claim.file.isOpen()) {
-    claim.outcome = claim.file.errorNumber() == ENOENT ? ClaimOutcome::gone : ClaimOutcome::cannotOpen;
+    if (claim.file.refusal() != File::Refusal::none)
+      claim.outcome = ClaimOutcome::refused;
+    else
+      claim.outcome = claim.file.errorNumber() == ENOENT ? ClaimOutcome::gone : ClaimOutcome::cannotOpen;
     return claim;
   }
   // Others' locks are looked for before ours is taken: where flock is emulated with fcntl locks
@@ -32,9 +36,8 @@ NetmailClaim claimNetmail(const std::string& path, const std::string& name, File
     logMessage(logNormal, "%s is locked by another program, left for a later run", name.c_str());
     return claim;
   }
-  std::optional<FileIdentity> named = fileIdentity(path);
   const FileIdentity& opened = claim.file.identityWhenOpened();
-  if (!named || !named->sameInode(opened)) {
+  if (!claim.file.stillNamed(path)) {
     claim.file.close();
     claim.outcome = ClaimOutcome::gone;
     return claim;

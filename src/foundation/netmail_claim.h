@@ -22,6 +22,7 @@ namespace orv {
 enum class ClaimOutcome {
   claimed,       // the file is ours: open, locked and read
   gone,          // deleted or renamed meanwhile: someone else took it
+  refused,       // a symbolic link or no regular file: never followed nor read (logged)
   cannotOpen,    // the open failed for another reason (file.errorNumber() tells)
   lockedByOther, // another program holds a lock on it (logged)
   beingWritten,  // its text is not finished yet (logged)
@@ -34,7 +35,7 @@ struct NetmailClaim {
 };
 
 // Claims the file at `path` (its directory name `name` is used in the log lines), opened in
-// `mode` (Read or ReadWrite).
+// `mode` (Read or ReadWrite) as a spool file (spool_files.h).
 NetmailClaim claimNetmail(const std::string& path, const std::string& name, File::Mode mode);
 
 // How long a message without its closing NUL counts as still being written.

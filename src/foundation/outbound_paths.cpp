@@ -42,6 +42,10 @@ std::optional<std::string> componentBelow(const fs::path& path, const fs::path& 
 }  // namespace
 
 bool liesInOutbound(const std::string& path, const std::string& outbound) {
+  // A link as the file itself is refused whatever it points to: one that points nowhere yet
+  // resolves to its own name, and an archiver would create its target wherever that is.
+  std::error_code error;
+  if (!path.empty() && fs::is_symlink(fs::symlink_status(resolvePath(path), error))) return false;
   std::optional<fs::path> file = canonical(path);
   std::optional<fs::path> box = canonical(outbound);
   if (!file || !box) return false;

@@ -2,12 +2,14 @@
 
 #include <cerrno>
 
+#include "foundation/configured_directories.h"
 #include "foundation/errors.h"
 #include "msgbase/records.h"
 
 namespace orv {
 
 BaseLock::BaseLock(const LockClock& clock) {
+  requireDirectory(ConfiguredDirectory::messageBase);
   std::string path = messageBaseFile(infoFileName);
   File info = File::open(path, File::Mode::ReadWrite);
   if (!info.isOpen() && info.errorNumber() == ENOENT) {

@@ -104,13 +104,14 @@ void writePointerFields(File& live, File& work, std::uint64_t workSize, const Po
   }
 }
 
-void writeIntoLive(const SwapMarker::LiveFile& file) {
+// Writes the new content into the live file; returns it open, for the caller to sync.
+File writeIntoLive(const SwapMarker::LiveFile& file) {
   File work = openMarkedWork(journalWorkName(file.live), file.work);
   File live = openLiveForWriting(file.live);
   PointerFields fields = pointerFieldsOf(file.live);
   if (fields.recordSize != 0) writePointerFields(live, work, file.work.size, fields, file.live);
   else writeWholeFile(live, work, file.work.size, file.live);
-  if (!live.sync() || !live.close()) fatalError(ErrorCode::writeFailed, file.live);
+  return live;
 }
 
 void appendState(SwapState state) {
@@ -124,7 +125,13 @@ void appendState(SwapState state) {
 void applyMarker(const SwapMarker& marker) {
   if (marker.state == SwapState::ready) appendState(SwapState::writing);
   if (marker.state != SwapState::done) {
-    for (const SwapMarker::LiveFile& file : marker.files) writeIntoLive(file);
+    // All written first, then all synced: the disk writes of one file go on while the next
+    // is written.
+    std::vector<File> written;
+    for (const SwapMarker::LiveFile& file : marker.files) written.push_back(writeIntoLive(file));
+    for (std::size_t i = 0; i < written.size(); ++i) {
+      if (!written[i].sync() || !written[i].close()) fatalError(ErrorCode::writeFailed, marker.files[i].live);
+    }
     for (const SwapMarker::Backup& backup : marker.backups) {
       std::string work = journalBackupWorkName(backup.name);
       if (!sameWork(regularFileIdentity(messageBaseFile(work)), backup.work)) continue;  // already in place

@@ -4,8 +4,10 @@
 #include <cerrno>
 
 #include "foundation/bytes.h"
+#include "foundation/configured_directories.h"
 #include "foundation/dates.h"
 #include "foundation/errors.h"
+#include "foundation/spool_files.h"
 #include "foundation/startup.h"
 #include "msgbase/index_files.h"
 #include "msgbase/message_text.h"
@@ -15,6 +17,7 @@ namespace orv {
 namespace {
 
 constexpr double lockRetrySeconds = 15;
+const char* const textFullText = "MSGTXT.BBS is full (65,535 blocks): run PACK";
 
 File openBaseFile(const char* name) {
   File file = File::open(messageBaseFile(name), File::Mode::ReadWrite);
@@ -49,7 +52,9 @@ void cutToRecords(File& file, std::uint64_t records, std::size_t recordSize, con
 // Adds a header record number to ECHOMAIL.BBS or NETMAIL.BBS. A list that cannot be written is
 // passed over: the mail processor then finds the message by its attributes.
 void addToNewMailList(const char* name, std::uint32_t recordNumber) {
-  File list = File::open(messageBaseFile(name), File::Mode::Append);
+  // Other users may write the base directory: a link planted under the list's name is left
+  // alone (with a log line), never appended to.
+  File list = openSpoolFileOrLog(messageBaseFile(name), File::Mode::Append);
   std::uint8_t bytes[2] = {static_cast<std::uint8_t>(recordNumber & 0xFF),
                            static_cast<std::uint8_t>((recordNumber >> 8) & 0xFF)};
   if (list.isOpen()) list.writeAll(bytes, sizeof bytes);
@@ -99,6 +104,7 @@ std::string messageBaseFile(const std::string& fileName) {
 }
 
 MessageBase openMessageBase() {
+  requireDirectory(ConfiguredDirectory::messageBase);
   if (!messageBaseExists()) {
     fatalError("No message base in this directory ->",
                fieldText(config().messageBasePath) + " (ORVTOOLS INDEX creates an empty one)",
@@ -229,9 +235,10 @@ AppendedMessage appendMessage(MessageBase& base, std::string text, const Message
   std::uint64_t startBlock = (sizeOf(base.text, textFileName) + TextBlock::size - 1) / TextBlock::size;
   // A block number must fit the 16 bits of the header, or the header would point at
   // another message's text.
+  // Nothing is written then: the message stays where it came from until PACK makes room.
   if (startBlock + blocks.size() > 0x10000) {
     unlockMessageBase(base);
-    fatalError(ErrorCode::writeFailed, textFileName);
+    fatalError(textFullText, "", static_cast<int>(ErrorCode::diskSpace));
   }
 
   AppendedMessage appended;

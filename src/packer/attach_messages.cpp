@@ -9,6 +9,7 @@
 #include "foundation/log.h"
 #include "foundation/netmail_file.h"
 #include "foundation/outbound_paths.h"
+#include "foundation/spool_files.h"
 #include "foundation/startup.h"
 #include "foundation/text.h"
 #include "packer/bundle_names.h"
@@ -41,10 +42,10 @@ std::vector<std::uint8_t> attachMessageBytes(const FidoAddress& own, const FidoA
 
 void AttachMessageOutbound::loadPendingBundles(const std::string& netmailDir) {
   const std::uint16_t mainZone = config().addresses[0].zone;
-  for (const DirEntry& entry : findFiles(joinPath(netmailDir, "*.MSG"))) {
-    File file = File::open(entry.path, File::Mode::Read);
+  for (const FoundFile& entry : findFileNames(joinPath(netmailDir, "*.MSG"))) {
+    File file = openSpoolFileOrLog(entry.path, File::Mode::Read);
     if (!file.isOpen()) {
-      if (file.errorNumber() == ENOENT) continue;
+      if (file.errorNumber() == ENOENT || file.refusal() != File::Refusal::none) continue;
       fatalError(ErrorCode::openFailed, entry.path);
     }
     std::vector<std::uint8_t> bytes(file.size().value_or(0));
@@ -75,7 +76,7 @@ bool AttachMessageOutbound::isAnnounced(const FidoAddress&, const std::string& p
   return announced_.count(path) != 0;
 }
 
-bool AttachMessageOutbound::canAttach(const std::string& path) const {
+bool AttachMessageOutbound::canAttach(const FidoAddress&, const std::string& path, const NodeRecord&) const {
   if (path.size() <= longestAttachPath) return true;
   logMessage(logError, "Path too long for a file attach: %s", path.c_str());
   return false;

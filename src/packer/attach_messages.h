@@ -36,7 +36,7 @@ class AttachMessageOutbound : public MailerHandoff {
   // One of our attach messages names the file.
   bool isAnnounced(const FidoAddress& destination, const std::string& path) const override;
   // False when the path does not fit in a message subject.
-  bool canAttach(const std::string& path) const override;
+  bool canAttach(const FidoAddress& destination, const std::string& path, const NodeRecord& node) const override;
   // Writes the next *.MSG. Fatal 247 when it cannot be created, 249 when it cannot be written.
   void attach(const FidoAddress& own, const FidoAddress& destination, const std::string& path, const NodeRecord& node,
               bool isBundle) override;

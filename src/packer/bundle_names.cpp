@@ -4,7 +4,6 @@
 #include <optional>
 #include <set>
 
-#include "foundation/file_utils.h"
 #include "foundation/format.h"
 #include "foundation/text.h"
 #include "platform/files.h"
@@ -51,13 +50,20 @@ char nextSequenceCharacter(char c) { return c == '9' ? 'A' : static_cast<char>(c
 BundleChoice chooseBundle(const std::string& directory, const std::string& baseName, const std::string& today) {
   char highest = 0;  // the highest sequence character of today's names, empty ones included
   std::set<char> inUse;
-  std::optional<DirEntry> newest;  // the latest of today's bundles that still wait for the mailer
+  struct Waiting {
+    std::string path;
+    std::int64_t modified = 0;
+  };
+  std::optional<Waiting> newest;  // the latest of today's bundles that still wait for the mailer
   // Only names that carry a day code are bundles: an empty flow file, busy flag or request
-  // file that happens to share the eight digits is none of our business.
-  for (const DirEntry& entry : findFiles(joinPath(directory, baseName + ".???"))) {
+  // file that happens to share the eight digits is none of our business. Every kind of entry
+  // takes its name, so a planted link never gets its name handed to an archiver; only an empty
+  // regular file is a bundle the mailer has sent.
+  for (const FoundFile& entry : findFileNames(joinPath(directory, baseName + ".???"))) {
     if (entry.name.size() != baseName.size() + 4 || !hasDayCodeExtension(entry.name)) continue;
     std::string extension = entry.name.substr(baseName.size() + 1);
-    bool sent = fileLength(entry.path) == 0;
+    File file = File::openSpoolFile(entry.path, File::Mode::Read);
+    bool sent = file.isOpen() && file.sizeWhenOpened() == 0;
     if (extension.compare(0, 2, today) != 0) {
       if (sent) removeFile(entry.path);
       continue;
@@ -69,7 +75,8 @@ BundleChoice chooseBundle(const std::string& directory, const std::string& baseN
       continue;
     }
     inUse.insert(sequence);
-    if (!newest || entry.modified >= newest->modified) newest = entry;
+    std::int64_t modified = file.identityWhenOpened().modifiedSeconds;
+    if (file.isOpen() && (!newest || modified >= newest->modified)) newest = Waiting{entry.path, modified};
   }
   auto named = [&](char sequence) { return joinPath(directory, baseName + "." + today + sequence); };
   if (highest == 0) return {named('1'), false};
@@ -78,6 +85,8 @@ BundleChoice chooseBundle(const std::string& directory, const std::string& baseN
   // The day's names are used up: one the mailer has sent (gone or emptied) is free again.
   for (char c = '1'; c <= 'Z'; c = nextSequenceCharacter(c))
     if (!inUse.count(c)) return {named(c), false};
+  // Nothing but links and the like hold the names: no bundle can be had today.
+  if (!newest) return {std::string(), true};
   return {newest->path, true};
 }
 

@@ -1,6 +1,7 @@
 #include "packer/bundling.h"
 
 #include <array>
+#include <cerrno>
 #include <optional>
 
 #include "config/config_record.h"
@@ -9,6 +10,7 @@
 #include "foundation/bytes.h"
 #include "foundation/errors.h"
 #include "foundation/log.h"
+#include "foundation/spool_files.h"
 #include "foundation/startup.h"
 #include "foundation/text.h"
 #include "packer/archiver.h"
@@ -23,14 +25,13 @@
 namespace orv {
 namespace {
 
+bool archiverFailed = false;
+
 // Packets of these products carry their zones only in the old header fields.
 bool zonesInOldFields(std::uint8_t productCode) { return productCode == 0x29 || productCode == 0x35; }
 
-// The header of the packet; nothing when the file is too short to hold one. Fatal 247 when it
-// cannot be opened.
-std::optional<PacketHeader> readPacketHeader(const DirEntry& entry) {
-  File file = File::open(entry.path, File::Mode::Read);
-  if (!file.isOpen()) fatalError(ErrorCode::openFailed, entry.name);
+// The header of the open packet; nothing when the file is too short to hold one.
+std::optional<PacketHeader> readPacketHeader(File& file) {
   std::array<std::uint8_t, PacketHeader::size> bytes{};
   if (!file.readExact(bytes)) return std::nullopt;
   PacketHeader header = decodePacketHeader(bytes);
@@ -38,7 +39,7 @@ std::optional<PacketHeader> readPacketHeader(const DirEntry& entry) {
   return header;
 }
 
-void moveAside(const DirEntry& entry) {
+void moveAside(const FoundFile& entry) {
   std::string bad = stripExtension(entry.path) + ".BAD";
   if (renameNoReplace(entry.path, bad))
     logMessage(logNormal, "%s is too short for a packet, renamed %s", entry.name.c_str(), fileNameOf(bad).c_str());
@@ -55,7 +56,7 @@ class BundlingPhase {
   }
 
   void run() {
-    for (const DirEntry& entry : findFiles(joinPath(outboundDir_, "*.PKT"))) {
+    for (const FoundFile& entry : findFileNames(joinPath(outboundDir_, "*.PKT"))) {
       if (breakRequested()) {
         logMessage(logNormal, "%s", abortedByUserText);
         break;
@@ -67,12 +68,19 @@ class BundlingPhase {
   }
 
  private:
-  void bundlePacket(const DirEntry& entry) {
-    std::optional<PacketHeader> header = readPacketHeader(entry);
+  void bundlePacket(const FoundFile& entry) {
+    File packetFile = openSpoolFileOrLog(entry.path, File::Mode::Read);
+    if (!packetFile.isOpen()) {
+      if (packetFile.refusal() != File::Refusal::none || packetFile.errorNumber() == ENOENT) return;
+      fatalError(ErrorCode::openFailed, entry.name);
+    }
+    std::optional<PacketHeader> header = readPacketHeader(packetFile);
+    std::uint64_t size = packetFile.sizeWhenOpened();
+    packetFile.close();
     if (!header) {
       // A packet sent as it is, which the mailer truncated after sending (as older runs asked it
       // to), is done with; anything else that short is set aside.
-      if (entry.size == 0) {
+      if (size == 0) {
         removeFile(entry.path);
         return;
       }
@@ -95,7 +103,7 @@ class BundlingPhase {
     std::string today = dayCode(localTime(currentTime()).tm_wday);
     if (node.packer == noCompression) {
       // Sent as it is, the packet stays in the outbound until the mailer has sent it.
-      if (handoff_->isAnnounced(d, entry.path) || !handoff_->canAttach(entry.path)) return;
+      if (handoff_->isAnnounced(d, entry.path) || !handoff_->canAttach(d, entry.path, node)) return;
       handoff_->attach(own, d, entry.path, node, false);
       noteAttached(d, entry.path);
       return;
@@ -109,10 +117,19 @@ class BundlingPhase {
     const std::string& bundle = choice.path;
     // A bundle of the day chosen because every name was taken is announced already, as a rule.
     bool announce = !pending && !(choice.existing && handoff_->isAnnounced(d, bundle));
-    if (announce && !handoff_->canAttach(bundle)) return;
+    if (bundle.empty()) {
+      logMessage(logError, "No bundle name of today is left for %s, %s left for a later run", formatAddress(d).c_str(),
+                 entry.name.c_str());
+      return;
+    }
+    if (announce && !handoff_->canAttach(d, bundle, node)) return;
     std::optional<std::int64_t> stamp = bundleStamp(bundle);
     std::optional<std::string> packet = packetNewerThan(entry.path, stamp, outboundDir_);
-    if (!packet || !runArchiver(archiver, bundle, *packet)) return;
+    if (!packet) return;
+    if (!runArchiver(archiver, bundle, *packet)) {
+      archiverFailed = true;
+      return;
+    }
     stampBundle(bundle, stamp, *packet);
     // The archiver may have moved the packet into the bundle itself.
     if (!removeFile(*packet) && isRegularFile(*packet))
@@ -135,5 +152,8 @@ class BundlingPhase {
 }  // namespace
 
 void runBundlingPhase() { BundlingPhase().run(); }
+
+bool archiverFailedInRun() { return archiverFailed; }
+void resetArchiverFailures() { archiverFailed = false; }
 
 }  // namespace orv

@@ -15,4 +15,12 @@ namespace orv {
 
 void runBundlingPhase();
 
+// orvout ends with this status when an archiver could not be started or failed in the run: the
+// packet waits in the outbound for the next run, and cron tells the sysop that mail is stuck.
+constexpr int archiverFailedStatus = 251;
+// True when a bundling phase since the last reset kept a packet because its archiver could not
+// be started or failed.
+bool archiverFailedInRun();
+void resetArchiverFailures();
+
 }  // namespace orv

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "foundation/bytes.h"
+#include "foundation/configured_directories.h"
 #include "foundation/errors.h"
 #include "foundation/format.h"
 #include "foundation/startup.h"
@@ -31,9 +32,10 @@ void checkPackerConfig() {
     if (paths[i].value.empty()) configurationError(paths[i].missing);
   if (fieldText(c.sysopName).empty()) configurationError("SYSOP field missing");
   if (paths[3].value.empty()) configurationError(paths[3].missing);
+  // A file where a directory belongs, or a directory that cannot be read, would make a run that
+  // packs nothing look like one that had nothing to pack.
   for (const Field& path : paths)
-    if (!isDirectory(path.value) && !isRegularFile(path.value))
-      configurationError(strprintf("%s does not exist", path.value.c_str()));
+    if (std::optional<std::string> problem = directoryProblem(path.value)) configurationError(*problem);
   if (c.badBoard > 200) configurationError("Bad Message Board Number too large");
   if (c.badBoard == 0) configurationError("Bad Message Board must be defined");
 }

@@ -3,6 +3,9 @@
 #include "config/config_record.h"
 #include "foundation/errors.h"
 #include "foundation/format.h"
+#include "foundation/log.h"
+#include "foundation/outbound_paths.h"
+#include "foundation/spool_files.h"
 #include "foundation/startup.h"
 #include "foundation/text.h"
 #include "packer/bundle_names.h"
@@ -24,15 +27,18 @@ std::string netNodeHex(const FidoAddress& address) {
 // True when the file does not end in a line feed, so that a line appended to it would run on
 // from its last line.
 bool lacksFinalLineFeed(const std::string& path) {
-  File file = File::open(path, File::Mode::Read);
+  File file = File::openSpoolFile(path, File::Mode::Read);
   std::optional<std::uint64_t> size = file.size();
   if (!file.isOpen() || !size || *size == 0) return false;
   char last = 0;
   return file.seek(*size - 1) && file.readExact(&last, 1) && last != '\n';
 }
 
+// The text of a flow file; nothing of a link or other file that is no regular file.
 std::string readText(const std::string& path) {
-  std::optional<std::vector<std::uint8_t>> bytes = readWholeFile(path);
+  File file = openSpoolFileOrLog(path, File::Mode::Read);
+  std::optional<std::vector<std::uint8_t>> bytes;
+  if (file.isOpen()) bytes = readWholeFile(file);
   return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
@@ -85,16 +91,28 @@ std::string FlowFileOutbound::busyFlagDirectory(const FidoAddress& destination) 
 
 std::optional<std::string> FlowFileOutbound::findPendingBundle(const FidoAddress& destination) const {
   std::string pattern = joinPath(busyFlagDirectory(destination), netNodeHex(destination) + ".?LO");
-  std::vector<DirEntry> flowFiles = findFiles(pattern);
+  std::vector<FoundFile> flowFiles = findFileNames(pattern);
   if (flowFiles.empty()) return std::nullopt;
-  return lastBundleInFlowFile(readText(flowFiles.front().path));
+  std::optional<std::string> bundle = lastBundleInFlowFile(readText(flowFiles.front().path));
+  if (bundle && !liesInOutbound(*bundle, outboundDir_)) {
+    // Whoever wrote the line, no archiver is ever pointed outside the outbound.
+    logMessage(logError, "%s names %s, which is not in the outbound directory: line left as it is",
+               flowFiles.front().path.c_str(), bundle->c_str());
+    return std::nullopt;
+  }
+  return bundle;
 }
 
 bool FlowFileOutbound::isAnnounced(const FidoAddress& destination, const std::string& path) const {
-  for (const DirEntry& flowFile : findFiles(joinPath(busyFlagDirectory(destination), netNodeHex(destination) + ".?LO")))
+  for (const FoundFile& flowFile : findFileNames(joinPath(busyFlagDirectory(destination), netNodeHex(destination) + ".?LO")))
     for (const std::string& listed : flowFilePaths(readText(flowFile.path)))
       if (listed == path) return true;
   return false;
+}
+
+bool FlowFileOutbound::canAttach(const FidoAddress& destination, const std::string&, const NodeRecord& node) const {
+  std::string flowFile = joinPath(busyFlagDirectory(destination), flowFileName(destination, node.status));
+  return openSpoolFileOrLog(flowFile, File::Mode::Read).refusal() == File::Refusal::none;
 }
 
 void FlowFileOutbound::attach(const FidoAddress&, const FidoAddress& destination, const std::string& path,
@@ -102,7 +120,7 @@ void FlowFileOutbound::attach(const FidoAddress&, const FidoAddress& destination
   std::string flowFile = joinPath(busyFlagDirectory(destination), flowFileName(destination, node.status));
   char prefix = truncateWhenSent(isBundle) ? '#' : '^';
   std::string line = (lacksFinalLineFeed(flowFile) ? "\n" : "") + std::string(1, prefix) + path + "\n";
-  File file = File::open(flowFile, File::Mode::Append);
+  File file = File::openSpoolFile(flowFile, File::Mode::Append);
   if (!file.isOpen()) fatalError(ErrorCode::openFailed, flowFile);
   if (!file.writeAll(line) || !file.close()) fatalError(ErrorCode::writeFailed, flowFile);
 }

@@ -38,11 +38,13 @@ class FlowFileOutbound : public MailerHandoff {
   explicit FlowFileOutbound(std::string outboundDir) : outboundDir_(std::move(outboundDir)) {}
 
   std::string busyFlagDirectory(const FidoAddress& destination) const override;
-  // The last bundle listed in the first flow file of the destination, of any flavour.
+  // The last bundle listed in the first flow file of the destination, of any flavour, when it
+  // lies in the outbound (outbound_paths.h); a line naming anything else is logged and left.
   std::optional<std::string> findPendingBundle(const FidoAddress& destination) const override;
   // A line of any of the node's flow files names the file (also one marked as sent).
   bool isAnnounced(const FidoAddress& destination, const std::string& path) const override;
-  bool canAttach(const std::string&) const override { return true; }
+  // The flow file of the node's flavour is a regular file or not there yet.
+  bool canAttach(const FidoAddress& destination, const std::string& path, const NodeRecord& node) const override;
   // Appends one line to the flow file of the node's flavour, creating it when needed. Fatal 247
   // when it cannot be opened (a missing zone directory), 249 when the line cannot be written.
   void attach(const FidoAddress& own, const FidoAddress& destination, const std::string& path, const NodeRecord& node,

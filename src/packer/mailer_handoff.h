@@ -23,8 +23,9 @@ class MailerHandoff {
   // True when the mailer has been told to send this file to the destination already: a packet
   // sent as it is stays in the outbound until it is sent, and is not announced twice.
   virtual bool isAnnounced(const FidoAddress& destination, const std::string& path) const = 0;
-  // False, with an error line in the log, when the file cannot be announced at all.
-  virtual bool canAttach(const std::string& path) const = 0;
+  // False, with a line in the log, when the file cannot be announced to the destination: a path
+  // too long for an attach message, a flow file that is a link or no regular file.
+  virtual bool canAttach(const FidoAddress& destination, const std::string& path, const NodeRecord& node) const = 0;
   // Tells the mailer to send the file to the destination with the node's flavour. A bundle
   // becomes the destination's pending bundle; a packet sent as it is does not.
   virtual void attach(const FidoAddress& own, const FidoAddress& destination, const std::string& path,

@@ -39,6 +39,7 @@ int runOrvout(const std::vector<std::string>& argv) {
     case InfoRequest::version: consoleOut(versionText("orvout")); return 0;
     case InfoRequest::none: break;
   }
+  resetArchiverFailures();
   prepareEnvironment();
   clearBreak();
   clearScreen();
@@ -68,6 +69,11 @@ int runOrvout(const std::vector<std::string>& argv) {
   if (!breakRequested()) runBundlingPhase();
 
   saveConfig();
+  if (archiverFailedInRun()) {
+    logMessage(logError, "An archiver failed: packets wait in the outbound for the next run");
+    closeLog();
+    return archiverFailedStatus;
+  }
   closeLog();
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "foundation/errors.h"
 #include "foundation/format.h"
 #include "foundation/log.h"
+#include "foundation/spool_files.h"
 #include "platform/clock.h"
 
 namespace orv {
@@ -32,8 +33,12 @@ PacketWriter::PacketWriter(std::string outboundDir, std::uint16_t maxPacketSizeK
       passwordFor_(std::move(passwordFor)) {}
 
 std::optional<std::uint64_t> PacketWriter::repairOpenPacket(const std::string& path) {
-  File file = File::open(path, File::Mode::ReadWrite);
-  if (!file.isOpen()) fatalError(ErrorCode::openFailed, path);
+  File file = openSpoolFileOrLog(path, File::Mode::ReadWrite);
+  if (!file.isOpen()) {
+    // A link or other odd file in a packet's name is left alone; one gone meanwhile is done with.
+    if (file.refusal() != File::Refusal::none || file.errorNumber() == ENOENT) return std::nullopt;
+    fatalError(ErrorCode::openFailed, path);
+  }
   std::vector<std::uint8_t> bytes(file.sizeWhenOpened());
   if (!file.readExact(bytes)) fatalError(ErrorCode::readFailed, path);
   if (bytes.size() < PacketHeader::size) {
@@ -57,10 +62,10 @@ std::optional<std::uint64_t> PacketWriter::repairOpenPacket(const std::string& p
 
 void PacketWriter::loadOpenPackets() {
   loaded_ = true;
-  for (const DirEntry& entry : findFiles(joinPath(outboundDir_, "*.OUT"))) {
+  for (const FoundFile& entry : findFileNames(joinPath(outboundDir_, "*.OUT"))) {
     std::optional<std::uint64_t> size = repairOpenPacket(entry.path);
     if (!size) continue;
-    File file = File::open(entry.path, File::Mode::Read);
+    File file = File::openSpoolFile(entry.path, File::Mode::Read);
     std::array<std::uint8_t, PacketHeader::size> bytes{};
     if (!file.readExact(bytes)) fatalError(ErrorCode::readFailed, entry.path);
     PacketHeader header = decodePacketHeader(bytes);
@@ -96,7 +101,7 @@ void PacketWriter::closeAll() {
 void PacketWriter::makeCurrent(OpenPacket& packet) {
   if (!packet.file.isOpen()) {
     if (openFiles_ >= maxOpenFiles) closeAll();
-    packet.file = File::open(packet.path, File::Mode::Append);
+    packet.file = File::openSpoolFile(packet.path, File::Mode::Append);
     if (!packet.file.isOpen()) fatalError(ErrorCode::openFailed, packet.path);
     ++openFiles_;
   }
@@ -172,8 +177,11 @@ void PacketWriter::writeMessage(const PackedMessage& message) {
 }
 
 bool PacketWriter::finishPacket(const std::string& path) {
-  File file = File::open(path, File::Mode::Append);
-  if (!file.isOpen()) fatalError(ErrorCode::openFailed, path);
+  File file = openSpoolFileOrLog(path, File::Mode::Append);
+  if (!file.isOpen()) {
+    if (file.refusal() != File::Refusal::none || file.errorNumber() == ENOENT) return false;
+    fatalError(ErrorCode::openFailed, path);
+  }
   std::uint64_t length = file.size().value_or(0);
   if (!file.writeAll(packetTerminator)) {
     file.truncate(length);
@@ -182,7 +190,7 @@ bool PacketWriter::finishPacket(const std::string& path) {
   file.close();
   if (renameNoReplace(path, baseNameOf(path) + ".PKT")) return true;
   // The *.PKT name is taken: without its end bytes the packet stays open for a later run.
-  File reopened = File::open(path, File::Mode::ReadWrite);
+  File reopened = File::openSpoolFile(path, File::Mode::ReadWrite);
   if (reopened.isOpen()) reopened.truncate(length);
   return false;
 }
@@ -195,7 +203,7 @@ void PacketWriter::finishAll() {
   closeAll();
   open_.clear();
   loaded_ = false;  // packets left open (a taken *.PKT name) are found again by their header
-  for (const DirEntry& entry : findFiles(joinPath(outboundDir_, "*.OUT"))) {
+  for (const FoundFile& entry : findFileNames(joinPath(outboundDir_, "*.OUT"))) {
     if (!whole.count(entry.path) && !repairOpenPacket(entry.path)) continue;
     finishPacket(entry.path);
   }

@@ -9,8 +9,9 @@
 namespace orv {
 namespace {
 
-// The lock file is opened without following a link: the outbound is shared with the mailer
-// and other users. Truncating it does no harm, it never holds anything.
+// The lock file is opened as a spool file (never through a link, only a regular file): the
+// outbound is shared with the mailer and other users. Truncating it does no harm, it never
+// holds anything.
 File openLockFile(const std::string& path, const std::string& outboundDir) {
   File file = File::open(path, File::Mode::CreateExclusive);
   if (file.isOpen()) {
@@ -18,7 +19,7 @@ File openLockFile(const std::string& path, const std::string& outboundDir) {
     return file;
   }
   if (file.errorNumber() != EEXIST) fatalError(ErrorCode::openFailed, path);
-  file = File::open(path, File::Mode::Rewrite);
+  file = File::openSpoolFile(path, File::Mode::Rewrite);
   if (!file.isOpen()) fatalError(ErrorCode::openFailed, path);
   return file;
 }

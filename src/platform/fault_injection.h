@@ -5,8 +5,8 @@
 // removals) the process kills itself with SIGKILL, as a power cut or `kill -9` would. Failing
 // calls: the next syncs, renames or removals fail, or the file system behaves like one without
 // the no-replace rename or without hard links (NFS, SMB, FUSE). A failing file: opens of one file
-// for writing, or writes to it, fail as on a read-only file, a full disk or a failing device; or
-// the disk fills up half-way through a write to it.
+// for reading or for writing, or writes to it, fail as on a file of another user, a read-only
+// file, a full disk or a failing device; or the disk fills up half-way through a write to it.
 // All off unless a test arms them.
 #include <cstdint>
 #include <string>
@@ -37,6 +37,7 @@ bool faultStrikes(InjectedFault fault);
 
 enum class FileFault {
   none,
+  openForReading,  // opening the file for reading only fails (EACCES)
   openForWriting,  // opening the file for writing fails (EACCES)
   write,           // the file opens, but every write to it fails (EIO)
   diskFull,        // writes to the file take `bytes` bytes more in all, then fail (ENOSPC)

@@ -2,14 +2,43 @@
 
 #include <cstdlib>
 
+#include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <utility>
+#include <vector>
 
 
 namespace orv {
+namespace {
+
+std::string temporaryPrefix(const std::string& target) { return "." + fileNameOf(target) + ".new-"; }
+
+// Removes the temporary files of replacements of `target` whose writer no longer runs (killed
+// while it saved): they would stay for good otherwise. A writer still at work keeps its file.
+void removeStaleTemporaries(const std::string& target) {
+  std::string directory = directoryOf(target);
+  std::string prefix = temporaryPrefix(target);
+  DIR* handle = opendir(directory.empty() ? "." : directory.c_str());
+  if (!handle) return;
+  std::vector<std::string> stale;
+  while (dirent* entry = readdir(handle)) {
+    std::string name = entry->d_name;
+    if (name.compare(0, prefix.size(), prefix) != 0 || name.size() == prefix.size()) continue;
+    std::string digits = name.substr(prefix.size());
+    if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) continue;
+    pid_t pid = static_cast<pid_t>(std::stol(digits));
+    if (pid <= 0 || pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH) continue;
+    stale.push_back(joinPath(directory, name));
+  }
+  closedir(handle);
+  for (const std::string& path : stale) removeFile(path);
+}
+
+}  // namespace
 
 FileReplacement::~FileReplacement() { discard(); }
 
@@ -42,7 +71,8 @@ FileReplacement FileReplacement::create(const std::string& path) {
     if (lstat(replacement.target_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) replacement.target_ = real;
     free(real);
   }
-  std::string name = "." + fileNameOf(replacement.target_) + ".new-" + std::to_string(getpid());
+  removeStaleTemporaries(replacement.target_);
+  std::string name = temporaryPrefix(replacement.target_) + std::to_string(getpid());
   replacement.temporary_ = joinPath(directoryOf(replacement.target_), name);
   replacement.file_ = createFreshFile(replacement.temporary_);
   if (!replacement.file_.isOpen()) {

@@ -101,6 +101,19 @@ bool isDirectory(const std::string& path) {
   return stat(resolvePath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+int directoryListingError(const std::string& path) {
+  if (path.empty()) return ENOENT;
+  std::string resolved = resolvePath(path);
+  if (fileFaultArmed(FileFault::openForReading, resolved)) return EACCES;
+  DIR* handle = opendir(resolved.c_str());
+  if (!handle) return errno;
+  errno = 0;
+  readdir(handle);
+  int error = errno;
+  closedir(handle);
+  return error;
+}
+
 std::optional<std::uint64_t> fileSize(const std::string& path) {
   struct stat info {};
   if (stat(resolvePath(path).c_str(), &info) != 0) return std::nullopt;
@@ -273,12 +286,13 @@ std::vector<FoundFile> findFileNames(const std::string& pathPattern) {
   if (!handle) return {};
   while (dirent* entry = readdir(handle)) {
     if (!wildcardMatch(pattern, entry->d_name)) continue;
-    // The listing tells a regular file by itself; only links and unknown kinds need a stat.
-    if (entry->d_type != DT_REG) {
+    // Only a directory is passed over; the rest is for openSpoolFile to take or refuse. The
+    // kind comes with the entry; only where the file system leaves it unknown does it cost an
+    // lstat.
+    if (entry->d_type == DT_DIR) continue;
+    if (entry->d_type == DT_UNKNOWN) {
       struct stat info {};
-      if ((entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) ||
-          stat(joinPath(actualDir, entry->d_name).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        continue;
+      if (lstat(joinPath(actualDir, entry->d_name).c_str(), &info) != 0 || S_ISDIR(info.st_mode)) continue;
     }
     names.emplace_back(entry->d_name);
   }
@@ -296,7 +310,8 @@ std::vector<FoundFile> findFileNames(const std::string& pathPattern) {
 File::~File() { close(); }
 
 File::File(File&& other) noexcept
-    : fd_(other.fd_), error_(other.error_), path_(std::move(other.path_)), identityWhenOpened_(other.identityWhenOpened_),
+    : fd_(other.fd_), error_(other.error_), refusal_(other.refusal_), path_(std::move(other.path_)),
+      identityWhenOpened_(other.identityWhenOpened_),
       writableWhenOpened_(other.writableWhenOpened_) {
   other.fd_ = -1;
 }
@@ -306,6 +321,7 @@ File& File::operator=(File&& other) noexcept {
     close();
     fd_ = other.fd_;
     error_ = other.error_;
+    refusal_ = other.refusal_;
     path_ = std::move(other.path_);
     identityWhenOpened_ = other.identityWhenOpened_;
     writableWhenOpened_ = other.writableWhenOpened_;
@@ -314,12 +330,33 @@ File& File::operator=(File&& other) noexcept {
   return *this;
 }
 
-File File::open(const std::string& path, Mode mode) {
+File File::open(const std::string& path, Mode mode) { return openWithFlags(path, mode, 0); }
+
+File File::openSpoolFile(const std::string& path, Mode mode) {
+  // O_NONBLOCK: opening a FIFO would otherwise wait for a writer or reader that never comes.
+  File file = openWithFlags(path, mode, O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  if (!file.isOpen()) {
+    if (file.error_ == ELOOP) file.refusal_ = Refusal::symbolicLink;
+    // A directory opened for writing, and a FIFO or socket without a peer.
+    if (file.error_ == EISDIR || file.error_ == ENXIO) file.refusal_ = Refusal::notRegularFile;
+    return file;
+  }
+  struct stat info {};
+  if (fstat(file.fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+    file.close();
+    file.error_ = EISDIR;
+    file.refusal_ = Refusal::notRegularFile;
+    return file;
+  }
+  fcntl(file.fd_, F_SETFL, fcntl(file.fd_, F_GETFL) & ~O_NONBLOCK);
+  return file;
+}
+
+File File::openWithFlags(const std::string& path, Mode mode, int extraFlags) {
   File file;
-  int flags = O_CLOEXEC;
+  int flags = O_CLOEXEC | extraFlags;
   switch (mode) {
     case Mode::Read: flags |= O_RDONLY; break;
-    case Mode::ReadNoFollow: flags |= O_RDONLY | O_NOFOLLOW; break;
     case Mode::ReadWrite: flags |= O_RDWR; break;
     case Mode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
     case Mode::CreateExclusive: flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW; break;
@@ -332,11 +369,11 @@ File File::open(const std::string& path, Mode mode) {
   }
   // An existing file is tried under the name as given, which is what resolving finds first
   // anyway; a name that may create a file is resolved first, so it never adds a second case.
-  bool readOnly = mode == Mode::Read || mode == Mode::ReadNoFollow;
+  bool readOnly = mode == Mode::Read;
   bool asGiven = (readOnly || mode == Mode::ReadWrite) && path.find("//") == std::string::npos;
   auto openAs = [&](std::string name) {
     file.path_ = std::move(name);
-    if (!readOnly && fileFaultArmed(FileFault::openForWriting, file.path_)) {
+    if (fileFaultArmed(readOnly ? FileFault::openForReading : FileFault::openForWriting, file.path_)) {
       errno = EACCES;
       return;
     }
@@ -471,6 +508,11 @@ std::optional<FileIdentity> File::identity() const {
   return identityOf(info);
 }
 
+bool File::stillNamed(const std::string& path) const {
+  struct stat info {};
+  return fd_ >= 0 && stat(path.c_str(), &info) == 0 && identityOf(info).sameInode(identityWhenOpened_);
+}
+
 bool File::adoptModeOf(const std::string& model) {
   struct stat old {};
   if (fd_ < 0) return false;
@@ -543,6 +585,19 @@ File createFreshFile(const std::string& path) {
 std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path) {
   File file = File::open(path, File::Mode::Read);
   if (!file.isOpen()) return std::nullopt;
+  return readWholeFile(file);
+}
+
+const char* refusalText(File::Refusal refusal) {
+  switch (refusal) {
+    case File::Refusal::none: return "";
+    case File::Refusal::symbolicLink: return "is a symbolic link";
+    case File::Refusal::notRegularFile: return "is not a regular file";
+  }
+  return "";
+}
+
+std::optional<std::vector<std::uint8_t>> readWholeFile(File& file) {
   std::vector<std::uint8_t> bytes;
   std::uint8_t chunk[65536];
   for (;;) {

@@ -22,6 +22,9 @@ std::string fileNameOf(const std::string& path);
 
 bool isRegularFile(const std::string& path);
 bool isDirectory(const std::string& path);
+// 0 when the directory (found whatever its case; links followed) can be listed, else why not:
+// ENOENT, ENOTDIR, EACCES ... An armed read-open fault on the directory counts as EACCES.
+int directoryListingError(const std::string& path);
 std::optional<std::uint64_t> fileSize(const std::string& path);
 bool removeFile(const std::string& path);
 // A rename never replaces an existing file; false when the target exists or on failure.
@@ -78,15 +81,16 @@ struct FoundFile {
   std::string name;  // as stored on disk
   std::string path;  // directory joined with the name
 };
-// The same names without their size and time: for a large directory whose files are opened
-// anyway, it spares a stat per file.
+// The names of a spool directory's entries that match, sorted by name, for a caller that opens
+// each with File::openSpoolFile: every kind but a directory is listed as it is (symbolic links
+// and special files too, so that the open can refuse each one by name), and no stat is spent per
+// file. Nothing when the directory cannot be listed.
 std::vector<FoundFile> findFileNames(const std::string& pathPattern);
 
 class File {
  public:
   enum class Mode {
     Read,             // existing file, read only
-    ReadNoFollow,     // existing file, read only, never through a symbolic link
     ReadWrite,        // existing file, read and write
     Create,           // create or truncate, read and write
     CreateExclusive,  // create, failing when the name exists (a symbolic link included)
@@ -104,6 +108,22 @@ class File {
   // Opens the path (resolved case-insensitively); check isOpen(). errorNumber() tells why not.
   // An existing file named exactly as given costs no case lookup.
   static File open(const std::string& path, Mode mode);
+
+  // Why openSpoolFile refused a file that is there.
+  enum class Refusal {
+    none,
+    symbolicLink,    // the name is a symbolic link (which may point anywhere)
+    notRegularFile,  // a directory, FIFO, socket or device
+  };
+  // Opens a file found in a spool or base directory, where other local users, the mailer and a
+  // DOS emulator write (a listed *.MSG, *.OUT, *.PKT, bundle or flow file, a busy flag,
+  // ECHOMAIL.BBS, a lock file): the last component is never followed through a symbolic link
+  // (O_NOFOLLOW), and the file is kept only when the open descriptor is a regular file. The
+  // check is made on the descriptor, never on the name first, so nothing can be swapped in
+  // between; a FIFO cannot stall the open. refusal() tells why a file that is there was not
+  // opened; the directories leading to it may be links (the sysop chose them).
+  static File openSpoolFile(const std::string& path, Mode mode);
+  Refusal refusal() const { return refusal_; }
 
   bool isOpen() const { return fd_ >= 0; }
   int errorNumber() const { return error_; }
@@ -139,6 +159,9 @@ class File {
   bool sync();
   // The identity of the open file (which may no longer have its name).
   std::optional<FileIdentity> identity() const;
+  // True when `path`, taken exactly as given (found in a listing), still names the file that
+  // was opened: not deleted or renamed meanwhile.
+  bool stillNamed(const std::string& path) const;
   // Gives the file the permission bits of `model`, and its owner and group when running as
   // root, so that a file that replaces another looks as it did. True when model is missing.
   bool adoptModeOf(const std::string& model);
@@ -166,8 +189,11 @@ class File {
   // Writes at the position, or at the offset without moving the position.
   bool writeBytes(const void* buffer, std::size_t size, std::optional<std::uint64_t> offset);
 
+  static File openWithFlags(const std::string& path, Mode mode, int extraFlags);
+
   int fd_ = -1;
   int error_ = 0;
+  Refusal refusal_ = Refusal::none;
   std::string path_;
   FileIdentity identityWhenOpened_;
   bool writableWhenOpened_ = false;
@@ -178,6 +204,11 @@ class File {
 File createFreshFile(const std::string& path);
 
 std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path);
+// What is left of an open file from its position on.
+std::optional<std::vector<std::uint8_t>> readWholeFile(File& file);
+// The words a log line uses for a refused spool file: "is a symbolic link", "is not a regular
+// file" ("" for Refusal::none).
+const char* refusalText(File::Refusal refusal);
 // Writes a temporary file beside the target, checks every write, the sync and the close, and
 // then renames it over the target, so a crash leaves either the old or the new file whole.
 enum class ReplaceResult { Ok, CreateFailed, WriteFailed };

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <cerrno>
 
 #include "foundation/bytes.h"
 #include "foundation/dates.h"
@@ -10,6 +11,7 @@
 #include "foundation/log.h"
 #include "foundation/netmail_file.h"
 #include "foundation/outbound_paths.h"
+#include "foundation/spool_files.h"
 #include "foundation/startup.h"
 #include "foundation/text.h"
 #include "platform/console.h"
@@ -35,9 +37,12 @@ void purgeOldArcmail(unsigned days) {
   consoleOut(strprintf("  Killing ARCmail older than %u days ...\n", days));
   bool deletedAny = false;
   DateValue now = currentDate();
-  for (const DirEntry& entry : findFiles(joinPath(fieldText(config().netmailPath), "*.MSG"))) {
-    File file = File::open(entry.path, File::Mode::Read);
-    if (!file.isOpen()) fatalError(ErrorCode::openFailed, entry.path);
+  for (const FoundFile& entry : findFileNames(joinPath(fieldText(config().netmailPath), "*.MSG"))) {
+    File file = openSpoolFileOrLog(entry.path, File::Mode::Read);
+    if (!file.isOpen()) {
+      if (file.refusal() != File::Refusal::none || file.errorNumber() == ENOENT) continue;
+      fatalError(ErrorCode::openFailed, entry.path);
+    }
     std::array<std::uint8_t, StoredMessageHeader::size> bytes{};
     if (!file.readExact(bytes)) continue;
     StoredMessageHeader header = decodeStoredMessageHeader(bytes);

@@ -376,6 +376,13 @@ void checkMessageBase(CheckReport& report) {
   std::string directory = fieldText(config().messageBasePath);
   if (directory.empty() || !isDirectory(directory)) return;  // a configuration finding already
   if (checkInterruptedRun(report)) return;
+  bool anyBaseFile = false;
+  for (const char* name : {headerFileName, textFileName, indexFileName, toIndexFileName, infoFileName})
+    anyBaseFile = anyBaseFile || fileIdentity(messageBaseFile(name)).has_value();
+  if (!anyBaseFile) {
+    addBaseFinding(report, resolvePath(directory), "holds no message base", std::string(repairWithIndex) + " (creates an empty one)");
+    return;
+  }
 
   auto info = openBaseFileForReading(report, infoFileName, true);
   if (info) shareBaseLock(info->file);

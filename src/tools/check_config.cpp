@@ -127,6 +127,14 @@ void checkFields(CheckReport& report) {
                        strprintf("the net mail board of address %zu is %u, not 0 to 200", i, unsigned{c.netmailBoards[i]}));
 }
 
+// orvconf saves through a temporary file beside the configuration; one left behind is a save
+// that was killed (orvconf removes it on its next save).
+void checkLeftoverSaves(CheckReport& report) {
+  std::string directory = configDirectory().empty() ? "." : configDirectory();
+  for (const InspectedEntry& entry : inspectDirectory(directory, ".ORVEX.*.new-*"))
+    addConfigFinding(report, entry.path, "left by a save of orvconf that was cut off", "orvconf (removes it on its next save)");
+}
+
 void checkLockFile(CheckReport& report) {
   std::string lockPath = configPath(configLockFileName);
   if (fileSize(lockPath)) {
@@ -287,6 +295,7 @@ void checkConfiguration(CheckReport& report) {
   checkFields(report);
   checkDirectories(report);
   checkLockFile(report);
+  checkLeftoverSaves(report);
   checkAreas(report);
   std::vector<NodeRecord> nodes = checkNodes(report);
   checkArchivers(report, nodes);

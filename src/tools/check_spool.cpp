@@ -37,7 +37,7 @@ const char* kindText(InspectedEntry::Kind kind) {
 }
 
 std::optional<std::vector<std::uint8_t>> readSpoolFile(const std::string& path) {
-  File file = File::open(path, File::Mode::ReadNoFollow);
+  File file = File::openSpoolFile(path, File::Mode::Read);
   if (!file.isOpen()) return std::nullopt;
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.size().value_or(0)));
   if (!file.readExact(bytes)) return std::nullopt;
@@ -196,6 +196,11 @@ void checkOutbound(CheckReport& report, const std::set<std::string>& attachedFil
       }
       if (packet && entry.size < PacketHeader::size) continue;
       if (extension == "OUT") checkOpenPacket(report, entry, today);
+      // The day's sequence character is 1 to 9 or A to Z; anything else (left by older runs)
+      // travels with an empty name or not at all.
+      if (bundle && !std::isalnum(static_cast<unsigned char>(entry.name.back())))
+        addOutboundFinding(report, entry.path, "a bundle name a mailer cannot send",
+                           "rename it with a last character of 1 to 9 or A to Z, and its flow file line with it");
       // A bundle of 0 bytes was sent and truncated by the mailer; the next bundle name clears it.
       if (bundle && entry.size > 0 && !announced.count(canonicalText(entry.path)))
         addOutboundFinding(report, entry.path, "a bundle that no flow file or attach message names",

@@ -8,6 +8,7 @@
 
 #include "foundation/addresses.h"
 #include "foundation/bytes.h"
+#include "foundation/configured_directories.h"
 #include "foundation/dates.h"
 #include "foundation/errors.h"
 #include "foundation/format.h"
@@ -48,9 +49,9 @@ unsigned long numberOfName(const std::string& name) {
 }
 
 // The messages in the order they were written: by number, as the directory would list them.
-std::vector<DirEntry> netmailFilesInOrder() {
-  std::vector<DirEntry> files = findFiles(joinPath(fieldText(config().netmailPath), "*.MSG"));
-  std::stable_sort(files.begin(), files.end(), [](const DirEntry& a, const DirEntry& b) {
+std::vector<FoundFile> netmailFilesInOrder() {
+  std::vector<FoundFile> files = findFileNames(joinPath(fieldText(config().netmailPath), "*.MSG"));
+  std::stable_sort(files.begin(), files.end(), [](const FoundFile& a, const FoundFile& b) {
     return numberOfName(a.name) < numberOfName(b.name);
   });
   return files;
@@ -111,7 +112,7 @@ struct Candidate {
 };
 
 // The file is claimed (netmail_claim.h) and stays so while the candidate is in hand.
-std::optional<Candidate> readCandidate(const DirEntry& entry, NetmailClaim& claim) {
+std::optional<Candidate> readCandidate(const FoundFile& entry, NetmailClaim& claim) {
   claim = claimNetmail(entry.path, entry.name, File::Mode::Read);
   if (claim.outcome == ClaimOutcome::cannotOpen) fatalError(ErrorCode::openFailed, entry.name);
   if (claim.outcome != ClaimOutcome::claimed) return std::nullopt;
@@ -146,13 +147,14 @@ int runImport(const CommandContext& context) {
   if (!context.switches.empty()) {
     printNoParameters("IMPORT", context.switches.front());
   }
+  requireDirectory(ConfiguredDirectory::netmail);
   openLog("ORVTOOLS; IMPORT");
   consoleOut("  Importing net mail messages  ");
   MessageBase base = openMessageBase();
   bool showProgress = stdoutIsTerminal();
 
   unsigned count = 0;
-  for (const DirEntry& entry : netmailFilesInOrder()) {
+  for (const FoundFile& entry : netmailFilesInOrder()) {
     if (breakRequested()) {
       logMessage(logNormal, "%s", abortedByUserText);
       closeLog();

@@ -6,6 +6,7 @@
 
 #include "config/area_table.h"
 #include "foundation/bytes.h"
+#include "foundation/configured_directories.h"
 #include "foundation/errors.h"
 #include "foundation/format.h"
 #include "foundation/log.h"
@@ -126,6 +127,10 @@ void printStartLine(const KillSelection& selection, const std::string& name) {
 int runKill(const CommandContext& context) {
   KillOptions options = parseKillSwitches(context.switches);
   KillSelection& selection = options.selection;
+  if (options.arcmailDays != 0) {
+    requireDirectory(ConfiguredDirectory::netmail);
+    requireDirectory(ConfiguredDirectory::outbound);
+  }
 
   std::optional<BaseLock> lock(std::in_place);
   BaseRecovery recovery = recoverBase(*lock);

@@ -7,6 +7,7 @@
 #include "config/node_table.h"
 #include "foundation/addresses.h"
 #include "foundation/bytes.h"
+#include "foundation/configured_directories.h"
 #include "foundation/errors.h"
 #include "foundation/format.h"
 #include "foundation/log.h"
@@ -191,6 +192,7 @@ class Notifier {
 
 int runNotify(const CommandContext& context) {
   NotifyOptions options = parseNotifyArguments(context.switches);
+  requireDirectory(ConfiguredDirectory::netmail);
   AreaTable areas;
   failOnAreaLoadResult(areas.loadAreaTable());
   NodeTable nodes;
@@ -225,6 +227,11 @@ int runNotify(const CommandContext& context) {
         break;
       }
       const FidoAddress& system = node.address;
+      if (system.zone == 0) {
+        // A record without a zone names no system a notice could reach (INTL 0:0/0).
+        logMessage(logNormal, "Node record %s has no zone: not notified", formatAddress(system).c_str());
+        continue;
+      }
       if (notifier.isNew(system) && matchesPatterns(system, options.patterns)) {
         int slot = pickOwnAddress(system.zone, system.net, system.node);
         notifier.notify(system, config().addresses[static_cast<std::size_t>(slot)]);

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "foundation/bytes.h"
+#include "foundation/configured_directories.h"
 #include "foundation/errors.h"
 #include "foundation/format.h"
 #include "foundation/log.h"
@@ -177,6 +178,7 @@ void packBase(const PackOptions& options, bool overwrite, const BaseRecovery& re
 int runPack(const CommandContext& context) {
   config().packResetCounter = 0;
   PackOptions options = parsePackSwitches(context.switches);
+  if (options.renumberNetmail) requireDirectory(ConfiguredDirectory::netmail);
   BaseLock lock;
   BaseRecovery recovery = recoverBase(lock);
   if (!messageBaseHasHeaders()) {

@@ -176,7 +176,7 @@ int runRecover(const CommandContext& context) {
     }
     if (result == Recovery::notDeleted) continue;  // undeleted by someone else meanwhile
     ++recovered;
-    if (options.automatic) consoleOut(strprintf("[%5u]\b\b\b\b\b\b\b", recovered));
+    if (options.automatic) consoleProgress(strprintf("[%5u]\b\b\b\b\b\b\b", recovered));
   }
   if (options.automatic) consoleOut("\n\n");
   logMessage(logNormal, "%u messages recovered", recovered);

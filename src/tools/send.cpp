@@ -4,6 +4,7 @@
 
 #include "foundation/addresses.h"
 #include "foundation/bytes.h"
+#include "foundation/configured_directories.h"
 #include "foundation/errors.h"
 #include "foundation/format.h"
 #include "foundation/log.h"
@@ -137,6 +138,7 @@ int runSend(const CommandContext& context) {
   std::vector<DirEntry> matches;
   if (!options.filePattern.empty()) matches = findFiles(options.filePattern);
   checkSendOptions(options, matches);
+  requireDirectory(ConfiguredDirectory::netmail);
 
   std::string chosen;
   if (!options.filePattern.empty()) {

@@ -5,6 +5,7 @@
 #include "foundation/text.h"
 #include "manager_bench.h"
 #include "platform/environment.h"
+#include "platform/fault_injection.h"
 #include "screen_text.h"
 
 namespace orv::editor {
@@ -186,6 +187,31 @@ TEST(AreasBbsImport, AFileThatCannotBeReadChangesNothing) {
   EXPECT_NE(run.snap(0).text().find("Error opening input file!"), std::string::npos);
   EXPECT_NE(run.snap(1).text().find("Specified directory does not exist!"), std::string::npos);
   expectAreaFiles(bench, bench.build.areaRecords());
+}
+
+// Importing into a list that lacks the areas that could not be read would save the files
+// without them: when ORVEX.AR or ORVEX.AX cannot be opened, nothing is written.
+TEST(AreasBbsImport, AreaFilesThatCannotBeReadAreLeftAsTheyAre) {
+  struct Case {
+    const char* file;
+    const char* error;
+  };
+  for (const Case& c : {Case{"ORVEX.AR", "Error opening Areas file!"}, Case{"ORVEX.AX", "Error opening Index file!"}}) {
+    SCOPED_TRACE(c.file);
+    ManagerBench bench;
+    bench.build.area({.name = "FIDO.NEWS", .board = 12, .exports = {"2:240/7"}});
+    bench.build.write();
+    std::vector<std::uint8_t> areas = bench.bytes("ORVEX.AR");
+    std::vector<std::uint8_t> index = bench.bytes("ORVEX.AX");
+    bench.system.dir.writeFile("AREAS.BBS", "Origin line\r\n20 NEW.AREA 2:240/9\r\n");
+    injectFileFault(FileFault::openForReading, bench.system.dir.file(std::string("config/") + c.file));
+    auto run = bench.runWithoutWriting("{Timeout}ii" + bench.system.dir.file("AREAS.BBS") + "{Enter}{Snap}x{Esc}{Esc}n");
+    injectFileFault(FileFault::none);
+    ASSERT_EQ(run.status, 0);
+    EXPECT_NE(run.snap(0).text().find(c.error), std::string::npos) << run.snap(0).text();
+    EXPECT_EQ(bench.bytes("ORVEX.AR"), areas);
+    EXPECT_EQ(bench.bytes("ORVEX.AX"), index);
+  }
 }
 
 TEST(AreasBbsLines, AddressFormsAndBoards) {

@@ -85,6 +85,22 @@ TEST(OrvconfCommandLine, MissingOrvexDirectoryIsAskedAbout) {
   EXPECT_FALSE(bench.dir.exists("gone"));
 }
 
+// The configuration as text needs no screen; without its file name the line is refused.
+TEST(OrvconfCommandLine, TextOptionsRunWithoutTheScreen) {
+  OrvconfBench bench;
+  auto exported = bench.run("", {"--export", "-"});
+  EXPECT_EQ(exported.status, 0);
+  EXPECT_NE(exported.out.find("[system]\nsysopName = \"\"\n"), std::string::npos) << exported.out;
+  EXPECT_EQ(exported.screen->image().line(0), std::string(80, ' ')) << "nothing drawn";
+  for (const char* option : {"--export", "--import", "--check"}) {
+    auto refused = bench.run("", {option});
+    EXPECT_EQ(refused.status, 243) << option;
+    EXPECT_NE(refused.err.find("takes one file name"), std::string::npos) << option;
+  }
+  EXPECT_EQ(bench.run("", {"--check", bench.dir.file("missing.txt")}).status, 10);
+  EXPECT_FALSE(bench.dir.exists("ORVEX.CF"));
+}
+
 TEST(OrvconfDisplay, NoUsableDisplaySaysWhyAndEndsWithStatusOne) {
   OrvconfBench bench;
   tui::VirtualScreen screen;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 
 #include "config/config_record.h"
@@ -230,6 +233,29 @@ TEST(OrvconfSave, FieldsTheEditorDoesNotShowAreTakenFromTheFileAtSaveTime) {
     if (!areaIndexExists) expected.statsResetTime = static_cast<uint32_t>(kPinnedNow);
     EXPECT_EQ(bench.dir.readBytes("ORVEX.CF"), encodeConfigRecord(expected)) << areaIndexExists;
   }
+}
+
+// A save killed after it made its temporary file leaves it behind; the next save removes it,
+// but never the temporary file of a writer that is still at work.
+TEST(OrvconfSave, ALeftoverTemporaryFileOfAKilledSaveIsRemoved) {
+  OrvconfBench bench;
+  bench.dir.writeFile("ORVEX.CF", sampleFile(1, 21));
+  pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  ASSERT_GT(dead, 0);
+  waitpid(dead, nullptr, 0);
+  const std::string leftover = ".ORVEX.CF.new-" + std::to_string(dead);
+  const std::string working = ".ORVEX.CF.new-1";  // init never ends
+  bench.dir.writeFile(leftover, "half a record");
+  bench.dir.writeFile(working, "another writer's");
+  bench.dir.writeFile(".ORVEX.AR.new-" + std::to_string(dead), "another file's");
+  LoadResult loaded = loadEditorConfig(bench.dir.path() + "/");
+  ASSERT_EQ(loaded.status, LoadStatus::Loaded);
+  EXPECT_EQ(saveEditorConfig(bench.dir.path() + "/", loaded.record), std::nullopt);
+  EXPECT_FALSE(bench.dir.exists(leftover));
+  EXPECT_EQ(bench.dir.readFile(working), "another writer's");
+  EXPECT_TRUE(bench.dir.exists(".ORVEX.AR.new-" + std::to_string(dead)));  // left for the save of ORVEX.AR
+  EXPECT_EQ(bench.dir.readBytes("ORVEX.CF"), withVersion121(sampleFile(1, 21)));
 }
 
 TEST(OrvconfSave, AFailedWriteIsAFileErrorAndLeavesTheOldFile) {

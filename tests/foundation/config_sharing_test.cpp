@@ -129,6 +129,22 @@ TEST_F(ConfigSharing, AThousandMsgidsOfOneRunAreDistinctAndCountedExactly) {
   EXPECT_EQ(system.readConfig().msgidCounter, static_cast<std::uint16_t>(65530 + 1000));
 }
 
+// Another run reserved counter values behind ours but could not write the lock file's clock (a
+// lock file only root can write): the clock still reads as ours left it, and only the counter on
+// disk tells. The end of our run keeps that higher counter rather than giving our rest back, so
+// no MSGID is handed out twice.
+TEST_F(ConfigSharing, ACounterRaisedBehindTheRunsBackIsKept) {
+  ProgramRun run(system, [this] {
+    makeMsgids(system.dir.file("one.txt"), 1);  // reserves 65530..65533, uses 65530
+    ConfigRecord raised = system.readConfig();
+    raised.msgidCounter = static_cast<std::uint16_t>(raised.msgidCounter + 4);  // the other run's block
+    system.dir.writeFile("config/ORVEX.CF", encodeConfigRecord(raised));
+  });
+  run.waitUntilWorked();
+  EXPECT_EQ(run.finish(), 0);
+  EXPECT_EQ(system.readConfig().msgidCounter, static_cast<std::uint16_t>(65530 + 8));
+}
+
 // Two runs make their serials at the same time and in the same second: none repeats, and the
 // counter is past every value taken.
 TEST_F(ConfigSharing, MsgidsOfTwoOverlappingRunsAreAllDistinct) {

@@ -22,13 +22,6 @@ int copyExpectingExit(const std::string& source, const std::string& dir, const s
   return 0;
 }
 
-TEST(FileLength, IsZeroForAFileThatCannotBeOpened) {
-  TempDir dir;
-  dir.writeFile("a.pkt", std::string(1234, 'x'));
-  EXPECT_EQ(fileLength(dir.file("A.PKT")), 1234u);
-  EXPECT_EQ(fileLength(dir.file("missing.pkt")), 0u);
-}
-
 TEST(FileExists, MatchesFilesAndPatternsButNotDirectories) {
   TempDir dir;
   dir.writeFile("out/0000ABCD.MO0", "");

@@ -216,8 +216,9 @@ TEST_F(MessageBaseTest, AppendRefusesTextBeyondBlock65535) {
       appendMessage(opened, "text", MessageHeader{.board = 1});
       ADD_FAILURE() << "appended at block 65536";
     } catch (const ProgramExit& exit) {
-      EXPECT_EQ(exit.status, 249);
+      EXPECT_EQ(exit.status, 254);
     }
+    EXPECT_NE(capture.out().find("MSGTXT.BBS is full (65,535 blocks): run PACK"), std::string::npos) << capture.out();
     EXPECT_EQ(system.dir.readFile("msgbase/MSGHDR.BBS"), headers);
     EXPECT_EQ(fileSize(base() + "/MSGTXT.BBS"), blocksBefore * TextBlock::size);
   }

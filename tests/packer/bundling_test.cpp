@@ -209,6 +209,8 @@ TEST(Bundling, TheNodeChoosesItsArchiverAndAnUnknownNodeTheFirst) {
                    {"-a", "-b", system.outbound("00000063.FR1"), system.outbound("6A000002.PKT")}}));
 }
 
+// The run ends with its own status, so that cron tells the sysop mail is stuck; the next run
+// with a working archiver bundles the packet.
 TEST(Bundling, AnArchiverThatFailsLeavesThePacketForALaterRun) {
   struct Case {
     std::string program;
@@ -222,7 +224,7 @@ TEST(Bundling, AnArchiverThatFailsLeavesThePacketForALaterRun) {
     system.writeConfig();
     auto packet = system.writePacket("6A000001.PKT", mainAddress, hub);
     RunResult run = system.orvout();
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 251);
     std::string program = c.program.substr(0, c.program.find(' '));
     std::string log = system.dir.readFile("config/orvex.log");
     EXPECT_NE(log.find("Error executing this command: " + program + "\n"), std::string::npos) << log;
@@ -231,6 +233,13 @@ TEST(Bundling, AnArchiverThatFailsLeavesThePacketForALaterRun) {
     EXPECT_EQ(system.outboundNames(), std::vector<std::string>{"6A000001.PKT"});
     EXPECT_EQ(system.outboundBytes("6A000001.PKT"), packet);
     EXPECT_TRUE(findFiles(system.dir.file("fd/*")).empty());  // nothing attached, no rescan
+    EXPECT_NE(log.find("An archiver failed: packets wait in the outbound for the next run\n"), std::string::npos);
+
+    setFieldText(system.config.packers[0], system.archiver());
+    system.writeConfig();
+    ASSERT_EQ(system.orvout().status, 0);
+    EXPECT_EQ(system.outboundNames(), (std::vector<std::string>{"00000063.FR1", "01180001.FLO"}));
+    EXPECT_EQ(system.outboundBytes("00000063.FR1"), packet);
   }
 }
 

@@ -169,7 +169,7 @@ TEST(CrashmailInterop, TossesEveryMessageOrvoutPacked) {
   messages[3].subject = "Numeric date";
   messages[3].date = "9-12-25 7:05";
   for (unsigned i = 0; i < messages.size(); ++i) system.writeMsg(i + 1, messages[i]);
-  ASSERT_EQ(system.orvout({"2:280/1", "/C", "/H"}).status, 0);
+  ASSERT_EQ(system.orvout({"2:280/1", "/C", "/H"}).status, packetsWaitStatus);
 
   HubTosser hub(system, "NODE 2:280/100.0 \"\" \"\" PACKNETMAIL");
   ASSERT_EQ(hub.toss(system.outboundNames()), 0);

@@ -108,7 +108,7 @@ TEST(OrvoutRun, PacketComesFromTheOwnAddressOfTheMessage) {
   system.writeMsg(1, fromAka);
   system.writeMsg(2, fromPoint);
   system.writeMsg(3, fromNode);
-  ASSERT_EQ(system.orvout({"2:280/1", "2:280/2", "2:280/3", "VIA", "2:280/1"}).status, 0);
+  ASSERT_EQ(system.orvout({"2:280/1", "2:280/2", "2:280/3", "VIA", "2:280/1"}).status, packetsWaitStatus);
 
   std::vector<FidoAddress> origins;
   for (const std::string& name : system.outboundNames())
@@ -137,8 +137,8 @@ TEST(OrvoutRun, OwnPointIsChosenByFmptAndNotCarriedToTheNextMessage) {
   fromNode.destNode = 2;
   system.writeMsg(1, fromPoint);
   system.writeMsg(2, fromNode);
-  ASSERT_EQ(system.orvout({"2:280/1"}).status, 0);
-  ASSERT_EQ(system.orvout({"2:280/2"}).status, 0);
+  ASSERT_EQ(system.orvout({"2:280/1"}).status, packetsWaitStatus);
+  ASSERT_EQ(system.orvout({"2:280/2"}).status, packetsWaitStatus);
   auto names = system.outboundNames();
   ASSERT_EQ(names.size(), 2u);
   EXPECT_EQ(decodePacket(system.outboundBytes(names[0]))->header.origin, (FidoAddress{2, 280, 100, 9}));
@@ -161,14 +161,14 @@ TEST(OrvoutRun, AKillSentMessageThatCannotBeRemovedIsMarkedSent) {
   injectFault(InjectedFault::removeFails, 1);
   RunResult first = system.orvout({"2:280/1"});
   injectFault(InjectedFault::removeFails, 0);
-  ASSERT_EQ(first.status, 0) << first.out;
+  ASSERT_EQ(first.status, packetsWaitStatus) << first.out;
   auto names = system.outboundNames();
   ASSERT_EQ(names.size(), 1u);
   EXPECT_EQ(decodePacket(system.outboundBytes(names[0]))->messages.size(), 1u);
   StoredMessageHeader left = decodeStoredMessageHeader(system.dir.readBytes("netmail/1.MSG"));
   EXPECT_EQ(left.attribute, 0x0181 | attr::sent);
 
-  ASSERT_EQ(system.orvout({"2:280/1"}).status, 0);
+  ASSERT_EQ(system.orvout({"2:280/1"}).status, packetsWaitStatus);
   EXPECT_EQ(system.outboundNames(), names);
   EXPECT_EQ(decodePacket(system.outboundBytes(names[0]))->messages.size(), 1u);
 }
@@ -188,7 +188,7 @@ TEST(OrvoutRun, TheZoneOfAMessageWithoutIntlComesFromItsMsgid) {
   fields.text = "\x01MSGID: 1:100/5 1234abcd\rHello\r";
   system.writeMsg(1, fields);
   RunResult run = system.orvout({"1:100/1"});
-  ASSERT_EQ(run.status, 0);
+  ASSERT_EQ(run.status, packetsWaitStatus);
   EXPECT_NE(run.out.find("   1:100/1.0  via  1:100/1.0\n"), std::string::npos) << run.out;
   auto names = system.outboundNames();
   ASSERT_EQ(names.size(), 1u);
@@ -213,7 +213,7 @@ TEST(OrvoutRun, DirectMailForAPointIsNotRoutedViaItsBoss) {
   // Not direct, the same message goes via the boss.
   fields.text = "\x01TOPT 3\rHello\r";
   system.writeMsg(1, fields);
-  ASSERT_EQ(system.orvout({"2:250/10"}).status, 0);
+  ASSERT_EQ(system.orvout({"2:250/10"}).status, packetsWaitStatus);
   ASSERT_EQ(system.outboundNames().size(), 1u);
   EXPECT_EQ(decodePacket(system.outboundBytes(system.outboundNames()[0]))->header.destination,
             (FidoAddress{2, 250, 10, 0}));

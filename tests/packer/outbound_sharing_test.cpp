@@ -207,7 +207,7 @@ TEST(OutboundSharing, AMessageStillBeingWrittenIsLeftUntilItIsWhole) {
   }
   ASSERT_TRUE(writer.awaitReport());
   writer.finish();
-  ASSERT_EQ(system.orvout({"2:280/1"}).status, 0);
+  ASSERT_EQ(system.orvout({"2:280/1"}).status, packetsWaitStatus);
   auto names = system.outboundNames();
   ASSERT_EQ(names.size(), 1u);
   auto packet = decodePacket(system.outboundBytes(names[0]));
@@ -220,7 +220,7 @@ TEST(OutboundSharing, AMessageStillBeingWrittenIsLeftUntilItIsWhole) {
   std::vector<std::uint8_t> unended(whole.begin(), whole.end() - 1);
   old.dir.writeFile("netmail/1.MSG", unended);
   setModifiedTime(old.msgPath(1), SampleSystem::defaultNow - unfinishedMessageSeconds - 1);
-  ASSERT_EQ(old.orvout({"2:280/1"}).status, 0);
+  ASSERT_EQ(old.orvout({"2:280/1"}).status, packetsWaitStatus);
   ASSERT_EQ(old.outboundNames().size(), 1u);
   EXPECT_EQ(decodePacket(old.outboundBytes(old.outboundNames()[0]))->messages.at(0).text, fields.text);
 }
@@ -271,7 +271,7 @@ TEST(OutboundSharing, AMessageAnotherProgramLocksIsLeftForALaterRun) {
         << lock.kind << run.out;
     EXPECT_TRUE(system.outboundNames().empty()) << lock.kind;
     holder.finish();
-    ASSERT_EQ(system.orvout({"2:280/1"}).status, 0);
+    ASSERT_EQ(system.orvout({"2:280/1"}).status, packetsWaitStatus);
     EXPECT_EQ(system.outboundNames().size(), 1u) << lock.kind;
   }
 }

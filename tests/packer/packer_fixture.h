@@ -22,6 +22,11 @@ struct NetmailFields {
   std::string text = "Hello there\r";
 };
 
+// The sample configuration's archiver (Arc.Exe) is not installed: every packet a run finishes
+// stays in the outbound as *.PKT for the test to read, and the run ends with the status of a
+// failed archiver.
+constexpr int packetsWaitStatus = 251;
+
 // The bytes of a *.MSG file with these fields: header, text, NUL.
 std::vector<std::uint8_t> netmailBytes(const NetmailFields& fields);
 

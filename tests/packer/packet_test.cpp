@@ -33,7 +33,7 @@ TEST(PacketWriting, OneMessageMakesAWholePacket) {
   system.writeMsg(1, fields);
 
   RunResult run = system.orvout({"2:280/1", "/C"});
-  ASSERT_EQ(run.status, 0) << run.out;
+  ASSERT_EQ(run.status, packetsWaitStatus) << run.out;
   ASSERT_EQ(system.outboundNames(), std::vector<std::string>{firstName + ".PKT"});
   // Sent and Local are cleared, Crash travels on; the date is rewritten in the FTS-0001 form.
   auto expected = concat({headerAtDefaultNow(mainAddress, hub),
@@ -51,7 +51,7 @@ TEST(PacketWriting, LongNamesAndSubjectAreCutForOtherReaders) {
   fields.subject = std::string(72, 'S');
   fields.date = "garbage";
   system.writeMsg(1, fields);
-  ASSERT_EQ(system.orvout({"2:280/1"}).status, 0);
+  ASSERT_EQ(system.orvout({"2:280/1"}).status, packetsWaitStatus);
 
   NetmailFields cut = fields;
   cut.from = std::string(35, 'F');
@@ -69,7 +69,7 @@ TEST(PacketWriting, TwoMessagesToOneViaShareAPacketAndASecondRunStartsANewOne) {
   toPoint.text = "\x01TOPT 5\rFor the point\r";
   system.writeMsg(1, toHub);
   system.writeMsg(2, toPoint);
-  ASSERT_EQ(system.orvout({"2:280/1"}).status, 0);
+  ASSERT_EQ(system.orvout({"2:280/1"}).status, packetsWaitStatus);
   auto first = concat({headerAtDefaultNow(mainAddress, hub), expectedMessage(toHub, 280, 1, 0x0001, toHub.date),
                        expectedMessage(toPoint, 280, 1, 0x0001, toPoint.date), {0, 0}});
   EXPECT_EQ(system.outboundBytes(firstName + ".PKT"), first);
@@ -79,7 +79,7 @@ TEST(PacketWriting, TwoMessagesToOneViaShareAPacketAndASecondRunStartsANewOne) {
 
   pinClock(SampleSystem::defaultNow + 1);
   system.writeMsg(3, toHub);
-  ASSERT_EQ(system.orvout({"2:280/1"}).status, 0);
+  ASSERT_EQ(system.orvout({"2:280/1"}).status, packetsWaitStatus);
   std::string second = packetBaseName(SampleSystem::defaultNow + 1);
   EXPECT_EQ(system.outboundNames(), (std::vector<std::string>{firstName + ".PKT", second + ".PKT"}));
   EXPECT_EQ(system.outboundBytes(firstName + ".PKT"), first);
@@ -94,7 +94,7 @@ TEST(PacketWriting, TwoPacketsCreatedInOneSecondGetNamesOneApart) {
   toOther.destNode = 2;
   system.writeMsg(1, toHub);
   system.writeMsg(2, toOther);
-  ASSERT_EQ(system.orvout({"2:280/1", "2:280/2", "VIA", "2:280/1"}).status, 0);  // one via: one packet
+  ASSERT_EQ(system.orvout({"2:280/1", "2:280/2", "VIA", "2:280/1"}).status, packetsWaitStatus);  // one via: one packet
   ASSERT_EQ(system.outboundNames().size(), 1u);
 
   PackerSystem other;
@@ -103,7 +103,7 @@ TEST(PacketWriting, TwoPacketsCreatedInOneSecondGetNamesOneApart) {
   other.writeConfig();
   other.writeMsg(1, toHub);
   other.writeMsg(2, toOther);
-  ASSERT_EQ(other.orvout().status, 0);
+  ASSERT_EQ(other.orvout().status, packetsWaitStatus);
   std::string next = packetBaseName(SampleSystem::defaultNow + 1);
   EXPECT_EQ(other.outboundNames(), (std::vector<std::string>{firstName + ".PKT", next + ".PKT"}));
   EXPECT_EQ(other.outboundBytes(next + ".PKT"),
@@ -120,7 +120,7 @@ TEST(PacketWriting, APacketAtTheSizeLimitIsFinishedBeforeTheNextMessage) {
   system.writeMsg(1, big);
   system.writeMsg(2, big);  // the first packet passes 1024 bytes by this message
   system.writeMsg(3, big);
-  ASSERT_EQ(system.orvout({"2:280/1"}).status, 0);
+  ASSERT_EQ(system.orvout({"2:280/1"}).status, packetsWaitStatus);
   std::string next = packetBaseName(SampleSystem::defaultNow + 1);
   ASSERT_EQ(system.outboundNames(), (std::vector<std::string>{firstName + ".PKT", next + ".PKT"}));
   auto record = expectedMessage(big, 280, 1, 0x0001, big.date);
@@ -134,7 +134,7 @@ TEST(PacketWriting, WithoutSizeLimitEverythingGoesIntoOnePacket) {
   NetmailFields big;
   big.text = std::string(3000, 'x') + "\r";
   for (unsigned n = 1; n <= 3; ++n) system.writeMsg(n, big);
-  ASSERT_EQ(system.orvout({"2:280/1"}).status, 0);
+  ASSERT_EQ(system.orvout({"2:280/1"}).status, packetsWaitStatus);
   EXPECT_EQ(system.outboundNames(), std::vector<std::string>{firstName + ".PKT"});
 }
 
@@ -147,7 +147,7 @@ TEST(PacketWriting, AnUnfinishedPacketOfAnAbortedRunIsFilledAndFinished) {
                       expectedMessage(fields, 280, 1, 0x0001, fields.date)});
   system.dir.writeFile("outbound/12345678.OUT", left);
   system.writeMsg(1, fields);
-  ASSERT_EQ(system.orvout({"2:280/1"}).status, 0);
+  ASSERT_EQ(system.orvout({"2:280/1"}).status, packetsWaitStatus);
   EXPECT_EQ(system.outboundNames(), std::vector<std::string>{"12345678.PKT"});
   EXPECT_EQ(system.outboundBytes("12345678.PKT"),
             concat({left, expectedMessage(fields, 280, 1, 0x0001, fields.date), {0, 0}}));
@@ -161,7 +161,7 @@ TEST(PacketWriting, ATakenPktNameLeavesTheOutOpenForALaterRun) {
   auto waiting = concat({headerAtDefaultNow(mainAddress, {2, 280, 9, 0}), {0, 0}});  // its archiver fails
   system.dir.writeFile("outbound/12345678.PKT", waiting);
   system.writeMsg(1, fields);
-  ASSERT_EQ(system.orvout({"2:280/1"}).status, 0);
+  ASSERT_EQ(system.orvout({"2:280/1"}).status, packetsWaitStatus);
   // No end bytes in the middle: the next message would otherwise follow a terminator.
   EXPECT_EQ(system.outboundBytes("12345678.PKT"), waiting);
   auto withSecond = concat({left, expectedMessage(fields, 280, 1, 0x0001, fields.date)});
@@ -169,7 +169,7 @@ TEST(PacketWriting, ATakenPktNameLeavesTheOutOpenForALaterRun) {
 
   system.dir.writeFile("outbound/12345678.PKT", std::string());
   removeFile(system.dir.file("outbound/12345678.PKT"));
-  ASSERT_EQ(system.orvout().status, 0);
+  ASSERT_EQ(system.orvout().status, packetsWaitStatus);
   EXPECT_EQ(system.outboundBytes("12345678.PKT"), concat({withSecond, {0, 0}}));
 }
 
@@ -179,7 +179,7 @@ TEST(PacketWriting, LowDiskSpaceFinishesThePacketsBeforeANewOne) {
   system.dir.writeFile("outbound/12345678.OUT", headerAtDefaultNow(mainAddress, hub));
   system.writeMsg(1, fields);
   pinFreeSpace(99 * 1024);
-  ASSERT_EQ(system.orvout({"2:280/1"}).status, 0);
+  ASSERT_EQ(system.orvout({"2:280/1"}).status, packetsWaitStatus);
   EXPECT_EQ(system.outboundNames(), (std::vector<std::string>{"12345678.PKT", firstName + ".PKT"}));
   EXPECT_EQ(system.outboundBytes("12345678.PKT"), concat({headerAtDefaultNow(mainAddress, hub), {0, 0}}));
   EXPECT_EQ(system.outboundBytes(firstName + ".PKT"),
@@ -215,7 +215,7 @@ TEST(PacketWriting, AnUnfinishedPacketIsRepairedBeforeItIsReopened) {
     system.dir.writeFile("outbound/12345678.OUT", c.left);
     if (c.withMessage) system.writeMsg(1, fields);
     RunResult run = system.orvout({"2:280/1"});
-    ASSERT_EQ(run.status, 0) << c.title;
+    ASSERT_EQ(run.status, packetsWaitStatus) << c.title;
     EXPECT_EQ(system.outboundNames(), std::vector<std::string>{"12345678.PKT"}) << c.title;
     EXPECT_EQ(system.outboundBytes("12345678.PKT"), c.expected) << c.title;
     if (*c.logLine) {
@@ -235,7 +235,7 @@ TEST(PacketWriting, APacketCutOffInItsHeaderIsRemoved) {
     system.dir.writeFile("outbound/12345678.OUT", header);
     system.writeMsg(1, fields);
     RunResult run = system.orvout({"2:280/1"});
-    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.status, packetsWaitStatus);
     EXPECT_NE(run.out.find("   12345678.OUT is shorter than a packet header, removed\n"), std::string::npos) << run.out;
     EXPECT_EQ(system.outboundNames(), std::vector<std::string>{firstName + ".PKT"});
     EXPECT_EQ(system.outboundBytes(firstName + ".PKT"),
@@ -267,7 +267,7 @@ TEST(PacketWriting, AWriteStoppedByAFullDiskLeavesTheLastWholeMessage) {
   EXPECT_EQ(system.outboundBytes(firstName + ".OUT"), concat({header, firstPacked}));
   EXPECT_TRUE(system.dir.exists("netmail/2.MSG"));
 
-  ASSERT_EQ(system.orvout({"2:280/1"}).status, 0);
+  ASSERT_EQ(system.orvout({"2:280/1"}).status, packetsWaitStatus);
   std::optional<DecodedPacket> packet = decodePacket(system.outboundBytes(firstName + ".PKT"));
   ASSERT_TRUE(packet);
   EXPECT_TRUE(packet->terminated);
@@ -291,9 +291,9 @@ TEST(PacketWriting, APacketCarriesThePasswordOfItsViaNode) {
   system.writeMsg(1, toHub);
   system.writeMsg(2, toOther);
   system.writeMsg(3, toThird);
-  ASSERT_EQ(system.orvout({"2:280/1"}).status, 0);
-  ASSERT_EQ(system.orvout({"2:280/2"}).status, 0);
-  ASSERT_EQ(system.orvout({"2:280/3"}).status, 0);
+  ASSERT_EQ(system.orvout({"2:280/1"}).status, packetsWaitStatus);
+  ASSERT_EQ(system.orvout({"2:280/2"}).status, packetsWaitStatus);
+  ASSERT_EQ(system.orvout({"2:280/3"}).status, packetsWaitStatus);
   std::map<std::uint16_t, std::string> passwords;
   for (const std::string& name : system.outboundNames()) {
     auto bytes = system.outboundBytes(name);

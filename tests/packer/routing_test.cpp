@@ -118,7 +118,7 @@ TEST_P(PickTable, PacksOrLeaves) {
   }
   auto before = system.dir.readBytes("netmail/1.MSG");
   RunResult run = system.orvout(c.args);
-  ASSERT_EQ(run.status, 0) << run.out;
+  ASSERT_EQ(run.status, c.packed ? packetsWaitStatus : 0) << run.out;
   EXPECT_EQ(!system.outboundNames().empty(), c.packed) << c.name;
   if (!c.packed) {
     EXPECT_EQ(system.dir.readBytes("netmail/1.MSG"), before) << c.name;

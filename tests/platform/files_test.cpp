@@ -107,28 +107,83 @@ TEST(FindFiles, ListsRegularFilesMatchingWhateverTheirCase) {
   EXPECT_TRUE(findFiles(dir.file("missing/*.MSG")).empty());
 }
 
-// The names-only listing tells files from the directory entries' kinds; a symbolic link still
-// counts by what it points to, as in findFiles.
-TEST(FindFiles, NamesOnlyListTheSameFilesAsTheFullListing) {
+// The names-only listing is for spool directories: it passes over directories only, and lists
+// links and special files as they are, for the spool open to refuse by name.
+TEST(FindFiles, NamesOnlyListEveryEntryButDirectories) {
   TempDir dir;
   dir.makeDirectory("NetMail/7.MSG");
   dir.writeFile("NetMail/12.msg", "x");
   dir.writeFile("NetMail/1.MSG", "yy");
   dir.writeFile("NetMail/notes.txt", "z");
-  ASSERT_EQ(symlink("12.msg", dir.file("NetMail/3.MSG").c_str()), 0);   // to a file: listed
-  ASSERT_EQ(symlink("7.MSG", dir.file("NetMail/4.MSG").c_str()), 0);    // to a directory: not
-  ASSERT_EQ(symlink("gone", dir.file("NetMail/5.MSG").c_str()), 0);     // dangling: not
-  auto full = findFiles(dir.file("netmail/*.MSG"));
+  ASSERT_EQ(symlink("12.msg", dir.file("NetMail/3.MSG").c_str()), 0);
+  ASSERT_EQ(symlink("7.MSG", dir.file("NetMail/4.MSG").c_str()), 0);
+  ASSERT_EQ(symlink("gone", dir.file("NetMail/5.MSG").c_str()), 0);
+  ASSERT_EQ(mkfifo(dir.file("NetMail/6.MSG").c_str(), 0600), 0);
   auto names = findFileNames(dir.file("netmail/*.MSG"));
-  ASSERT_EQ(names.size(), 3u);
-  ASSERT_EQ(full.size(), names.size());
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    EXPECT_EQ(names[i].name, full[i].name);
-    EXPECT_EQ(names[i].path, full[i].path);
-  }
-  EXPECT_EQ(names[1].name, "12.msg");
-  EXPECT_EQ(names[2].name, "3.MSG");
+  std::vector<std::string> listed;
+  for (const FoundFile& found : names) listed.push_back(found.name);
+  EXPECT_EQ(listed, (std::vector<std::string>{"1.MSG", "12.msg", "3.MSG", "4.MSG", "5.MSG", "6.MSG"}));
+  EXPECT_EQ(names[1].path, dir.file("NetMail/12.msg"));
   EXPECT_TRUE(findFileNames(dir.file("missing/*.MSG")).empty());
+}
+
+// Spool files are never followed through a link and must be regular files; the open itself
+// tells, so a FIFO does not stall it and a dangling link creates nothing.
+TEST(OpenSpoolFile, TakesRegularFilesOnlyAndNeverFollowsALink) {
+  TempDir dir;
+  dir.writeFile("secret", "root only");
+  dir.writeFile("out/1.OUT", "packet");
+  dir.makeDirectory("out/2.OUT");
+  ASSERT_EQ(symlink(dir.file("secret").c_str(), dir.file("out/3.OUT").c_str()), 0);
+  ASSERT_EQ(symlink(dir.file("nowhere").c_str(), dir.file("out/4.OUT").c_str()), 0);
+  ASSERT_EQ(mkfifo(dir.file("out/5.OUT").c_str(), 0600), 0);
+  using Mode = File::Mode;
+  struct Case {
+    const char* name;
+    File::Refusal refusal;
+  };
+  for (Mode mode : {Mode::Read, Mode::ReadWrite, Mode::Append, Mode::Rewrite}) {
+    for (const Case& c : std::vector<Case>{{"1.out", File::Refusal::none},
+                                           {"2.OUT", File::Refusal::notRegularFile},
+                                           {"3.OUT", File::Refusal::symbolicLink},
+                                           {"4.OUT", File::Refusal::symbolicLink},
+                                           {"5.OUT", File::Refusal::notRegularFile}}) {
+      if (mode == Mode::Rewrite && c.refusal == File::Refusal::none) continue;
+      File file = File::openSpoolFile(dir.file("out/") + c.name, mode);
+      EXPECT_EQ(file.isOpen(), c.refusal == File::Refusal::none) << c.name << " mode " << static_cast<int>(mode);
+      EXPECT_EQ(file.refusal(), c.refusal) << c.name << " mode " << static_cast<int>(mode);
+      if (file.isOpen() && mode == Mode::Append) {
+        EXPECT_TRUE(file.writeAll(std::string("+")));
+      }
+    }
+  }
+  EXPECT_EQ(dir.readFile("secret"), "root only");
+  EXPECT_FALSE(dir.exists("nowhere"));
+  EXPECT_EQ(dir.readFile("out/1.OUT"), "packet+");
+  File missing = File::openSpoolFile(dir.file("out/6.OUT"), Mode::Read);
+  EXPECT_FALSE(missing.isOpen());
+  EXPECT_EQ(missing.refusal(), File::Refusal::none);
+  EXPECT_EQ(missing.errorNumber(), ENOENT);
+  EXPECT_STREQ(refusalText(File::Refusal::symbolicLink), "is a symbolic link");
+  // A file the caller creates is created where it is named, never through a planted link.
+  File created = File::openSpoolFile(dir.file("out/7.OUT"), Mode::Append);
+  ASSERT_TRUE(created.isOpen());
+}
+
+// The read-open fault stands for a file another user keeps from us, which root cannot feel.
+TEST(FileFault, OpenForReadingFailsOnlyForTheArmedFile) {
+  TempDir dir;
+  dir.writeFile("ORVEX.AR", "areas");
+  dir.writeFile("ORVEX.AX", "index");
+  injectFileFault(FileFault::openForReading, dir.file("orvex.ar"));
+  File refused = File::open(dir.file("ORVEX.AR"), File::Mode::Read);
+  EXPECT_FALSE(refused.isOpen());
+  EXPECT_EQ(refused.errorNumber(), EACCES);
+  EXPECT_FALSE(readWholeFile(dir.file("ORVEX.AR")));
+  EXPECT_TRUE(File::open(dir.file("ORVEX.AR"), File::Mode::ReadWrite).isOpen());
+  EXPECT_TRUE(File::open(dir.file("ORVEX.AX"), File::Mode::Read).isOpen());
+  injectFileFault(FileFault::none);
+  EXPECT_EQ(readWholeFile(dir.file("ORVEX.AR")), std::vector<std::uint8_t>({'a', 'r', 'e', 'a', 's'}));
 }
 
 TEST(RenameNoReplace, NeverReplacesAnExistingFile) {

@@ -206,6 +206,8 @@ const DamageCase damageCases[] = {
      "$SYS/config/ORVEX.ND record 2: node 0:280/3.0 has zone 0 -> orvconf"},
     {"node twice", [](SoundSystem& s) { s.build.node({.address = "2:280/1"}); s.build.write(); },
      "$SYS/config/ORVEX.ND record 2: node 2:280/1.0 is defined twice -> orvconf"},
+    {"orvconf save cut off", [](SoundSystem& s) { s.system.dir.writeFile("config/.ORVEX.CF.new-4242", "x"); },
+     "$SYS/config/.ORVEX.CF.new-4242: left by a save of orvconf that was cut off -> orvconf (removes it on its next save)"},
     {"node file torn", [](SoundSystem& s) { s.append("config/ORVEX.ND", std::string(10, 'x')); },
      "$SYS/config/ORVEX.ND: 10 bytes after the last whole record -> orvconf (save it again)"},
     // Message base.
@@ -260,6 +262,12 @@ const DamageCase damageCases[] = {
      "(edit or delete the message)"},
     {"MSGINFO.BBS short", [](SoundSystem& s) { s.system.dir.writeFile("msgbase/MSGINFO.BBS", std::string(100, '\0')); },
      "$SYS/msgbase/MSGINFO.BBS: 100 bytes, not 406 -> orvtools INDEX"},
+    {"no base at all",
+     [](SoundSystem& s) {
+       for (const char* name : {"MSGHDR.BBS", "MSGTXT.BBS", "MSGIDX.BBS", "MSGTOIDX.BBS", "MSGINFO.BBS", "USERS.BBS", "LASTREAD.BBS"})
+         fs::remove(s.path(std::string("msgbase/") + name));
+     },
+     "$SYS/msgbase: holds no message base -> orvtools INDEX (creates an empty one)"},
     {"index file missing", [](SoundSystem& s) { fs::remove(s.path("msgbase/MSGIDX.BBS")); },
      "$SYS/msgbase/MSGIDX.BBS: missing -> orvtools INDEX"},
     {"torn header tail", [](SoundSystem& s) { s.append("msgbase/MSGHDR.BBS", std::string(10, 'x')); },
@@ -326,6 +334,13 @@ const DamageCase damageCases[] = {
     {"bundle nobody names", [](SoundSystem& s) { s.system.dir.writeFile("outbound/0000FFFF.TU2", std::string("PK")); },
      "$SYS/outbound/0000FFFF.TU2: a bundle that no flow file or attach message names -> add it to the node's flow file, or "
      "remove it"},
+    {"bundle name a mailer cannot send",
+     [](SoundSystem& s) {
+       s.system.dir.writeFile("outbound/0000FFFF.SU[", std::string("PK"));
+       s.append("outbound/00000001.FLO", "^" + s.path("outbound/0000FFFF.SU[") + "\n");
+     },
+     "$SYS/outbound/0000FFFF.SU[: a bundle name a mailer cannot send -> rename it with a last character of 1 to 9 or A to "
+     "Z, and its flow file line with it"},
     {"bundle an attach message names",
      [](SoundSystem& s) {
        s.system.dir.writeFile("outbound/0000FFFF.TU2", std::string("PK"));

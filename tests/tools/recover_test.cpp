@@ -68,7 +68,7 @@ TEST_F(RecoverCommand, AutomaticModeRecoversTheBoardWithNewNumbers) {
     removeFile(system.logPath());
     RunResult run = system.orvtools(args);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "\n  Searching for messages ... \n\n[    1]\b\b\b\b\b\b\b[    2]\b\b\b\b\b\b\b\n\n   2 messages recovered\n"
+    EXPECT_EQ(run.out, "\n  Searching for messages ... \n\n\n\n   2 messages recovered\n"
                        "   Recovered messages have new numbers at their old places: run SORT now\n");
     // 60 had been received: its to-index entry says so.
     expectBase(recovered({1, 3}));
@@ -232,6 +232,58 @@ TEST_F(RecoverCommand, NumbersEndAt65534) {
     }
     EXPECT_NE(run.out.find("   Message numbers are used up: run PACK\n"), std::string::npos) << run.out;
   }
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+// The board software undeletes the message RECOVER is asking about: answered yes, it is not
+// recovered a second time, keeps its number and is not counted.
+TEST_F(RecoverCommand, AMessageUndeletedWhileAskingIsLeftAsItIs) {
+  ASSERT_EQ(system.orvtools({"INDEX"}).status, 0);
+  int toChild[2], fromChild[2];
+  ASSERT_EQ(pipe(toChild), 0);
+  ASSERT_EQ(pipe(fromChild), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    dup2(toChild[0], 0);
+    dup2(fromChild[1], 1);
+    close(toChild[1]);
+    close(fromChild[0]);
+    _exit(orvtoolsMain({"orvtools", "RECOVER", "/B5"}));
+  }
+  close(toChild[0]);
+  close(fromChild[1]);
+  std::string out;
+  char buffer[512];
+  while (out.find("(Yes/No/Abort) ? ") == std::string::npos) {
+    ssize_t got = read(fromChild[0], buffer, sizeof buffer);
+    ASSERT_GT(got, 0) << out;
+    out.append(buffer, static_cast<std::size_t>(got));
+  }
+  MessageBaseInfo countersBefore = readBaseInfo(system.baseDir());
+  std::vector<MessageHeader> headers = readHeaders(system.baseDir());
+  headers[1].msgAttr &= static_cast<std::uint8_t>(~mattr::deleted);
+  writeHeaders(system.baseDir(), headers);
+  ASSERT_EQ(write(toChild[1], "y", 1), 1);
+  while (out.find("Msg #   : 60") == std::string::npos || !out.ends_with("(Yes/No/Abort) ? ")) {
+    ssize_t got = read(fromChild[0], buffer, sizeof buffer);
+    ASSERT_GT(got, 0) << out;
+    out.append(buffer, static_cast<std::size_t>(got));
+  }
+  ASSERT_EQ(write(toChild[1], "n", 1), 1);
+  close(toChild[1]);
+  for (ssize_t got; (got = read(fromChild[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(got));
+  close(fromChild[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+  EXPECT_EQ(readHeaders(system.baseDir())[1].msgNum, 57);
+  EXPECT_EQ(readBaseInfo(system.baseDir()).highMsg, 300);
+  EXPECT_EQ(readBaseInfo(system.baseDir()).activeMsgs, countersBefore.activeMsgs);
 }
 
 }  // namespace
