@@ -115,7 +115,7 @@ int runMove(const CommandContext& context) {
       break;
     }
     if (header.board != options.sourceBoard) continue;
-    consoleOut(strprintf("[%5u]\b\b\b\b\b\b\b", header.msgNum));
+    consoleProgress(strprintf("[%5u]\b\b\b\b\b\b\b", header.msgNum));
     header.board = static_cast<std::uint8_t>(options.destinationBoard);
     header.msgAttr &= static_cast<std::uint8_t>(~(messageAttr::unmovedNetmail | messageAttr::netmail |
                                                  messageAttr::unmovedEchomail));

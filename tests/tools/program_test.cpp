@@ -11,6 +11,7 @@
 #include "platform/environment.h"
 #include "support/hudson_base.h"
 #include "support/sample_system.h"
+#include "support/system_builder.h"
 
 namespace orv {
 namespace {
@@ -152,6 +153,27 @@ TEST(OrvtoolsProgram, ProgressCountersOnlyOnATerminal) {
   EXPECT_EQ(terminal.drain(), "\033[H\033[2J" +
                                   screen("[    1]" + back + "[    2]" + back + "[    3]" + back,
                                          "[    1]" + back + "[    2]" + back));
+}
+
+// The same rule for every command that counts messages as it goes.
+TEST(OrvtoolsProgram, NoCommandWritesCountersIntoAFile) {
+  SampleSystem system;
+  system.config.logFormat = 3;
+  SystemBuilder(system).area({.name = "ONE.AREA", .board = 1}).area({.name = "TWO.AREA", .board = 2}).write();
+  const std::vector<BaseMessage> messages = {{.text = "One\r"},
+                                             {.msgAttr = messageAttr::deleted, .text = "Two\r"},
+                                             {.text = "Three\r"},
+                                             {.text = "Four\r"}};
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"KILL", "/B1", "/N1"}, {"MOVE", "/S1", "/D2"}, {"RECOVER", "/U", "/B1"},
+        {"SORT"}, {"LINK"}, {"INDEX"}}) {
+    writeHudsonBase(system.baseDir(), messages);
+    ProcessResult toFile = runBuiltOrvtools(system.dir, system.configDir(), command);
+    ASSERT_NE(toFile.status, 127) << "orvtools was not built";
+    EXPECT_EQ(toFile.status, 0) << command[0] << ": " << toFile.out << toFile.err;
+    EXPECT_EQ(toFile.out.find('\b'), std::string::npos) << command[0] << ": " << toFile.out;
+    EXPECT_EQ(toFile.out.find("[    1]"), std::string::npos) << command[0];
+  }
 }
 
 }  // namespace

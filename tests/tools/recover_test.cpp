@@ -68,7 +68,7 @@ TEST_F(RecoverCommand, AutomaticModeRecoversTheBoardWithNewNumbers) {
     removeFile(system.logPath());
     RunResult run = system.orvtools(args);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "\n  Searching for messages ... \n\n\n\n   2 messages recovered\n"
+    EXPECT_EQ(run.out, "\n  Searching for messages ... \n\n[    1]\b\b\b\b\b\b\b[    2]\b\b\b\b\b\b\b\n\n   2 messages recovered\n"
                        "   Recovered messages have new numbers at their old places: run SORT now\n");
     // 60 had been received: its to-index entry says so.
     expectBase(recovered({1, 3}));
