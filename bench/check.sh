@@ -6,15 +6,8 @@
 # Not part of `make test`. Builds Release in build/bench.
 set -euo pipefail
 ROUNDS=${1:-7}
-ROOT=$(cd "$(dirname "$0")/.." && pwd)
-BUILD=$ROOT/build/bench
-make -C "$ROOT" --no-print-directory deps EXTRA_PACKAGES="bc time" >/dev/null
-cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$BUILD" -j2 --target orvtools make_sample_base make_bench_base make_sample_system >/dev/null
-
-WORK=$(mktemp -d "$BUILD/check.XXXXXX")
-trap '[ -n "${KEEP:-}" ] || rm -rf "$WORK"' EXIT
-export ORVEX=$WORK/config/
+source "$(dirname "$0")/common.sh"
+bench_setup check orvtools make_sample_base make_bench_base make_sample_system
 "$BUILD/make_sample_system" "$WORK" >/dev/null
 "$BUILD/make_sample_base" "$WORK/config" >/dev/null
 "$BUILD/make_bench_base" "$WORK/msgbase" 65535 65535

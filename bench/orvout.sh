@@ -6,15 +6,8 @@
 # Not part of `make test`. Builds Release in build/bench.
 set -euo pipefail
 ROUNDS=${1:-5}
-ROOT=$(cd "$(dirname "$0")/.." && pwd)
-BUILD=$ROOT/build/bench
-make -C "$ROOT" --no-print-directory deps EXTRA_PACKAGES="bc time" >/dev/null
-cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$BUILD" -j2 --target orvout make_bench_netmail >/dev/null
-
-WORK=$(mktemp -d "$BUILD/orvout.XXXXXX")
-trap 'rm -rf "$WORK"' EXIT
-export ORVEX=$WORK/config/
+source "$(dirname "$0")/common.sh"
+bench_setup orvout orvout make_bench_netmail
 "$BUILD/make_bench_netmail" "$WORK"
 cp -a "$WORK/netmail" "$WORK/pristine"
 # crashmail reads lower-case *.msg names: its copy of the same messages is renamed once.

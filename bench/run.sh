@@ -7,16 +7,8 @@
 # Not part of `make test`. Builds Release in build/bench.
 set -euo pipefail
 ROUNDS=${1:-5}
-ROOT=$(cd "$(dirname "$0")/.." && pwd)
-BUILD=$ROOT/build/bench
-# The build's packages, and bc and GNU time for the figures.
-make -C "$ROOT" --no-print-directory deps EXTRA_PACKAGES="bc time" >/dev/null
-cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$BUILD" -j2 --target orvtools make_sample_base make_bench_base make_sample_system >/dev/null
-
-WORK=$(mktemp -d "$BUILD/run.XXXXXX")
-trap 'rm -rf "$WORK"' EXIT
-export ORVEX=$WORK/config/
+source "$(dirname "$0")/common.sh"
+bench_setup run orvtools make_sample_base make_bench_base make_sample_system
 # The sample system's configuration and echo areas (KILL, MOVE and RECOVER read the areas).
 "$BUILD/make_sample_system" "$WORK" >/dev/null
 "$BUILD/make_sample_base" "$WORK/config" >/dev/null
