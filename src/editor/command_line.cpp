@@ -28,6 +28,7 @@ void printHelp() {
 void printUsage() {
   consoleOut(
       "Usage: orvconf [/C | /M] [/?]\n"
+      "       orvconf --export FILE | --check FILE | --import FILE\n"
       "       orvconf --help | --version\n\n"
       "The full-screen editor of the ORVEX configuration: ORVEX.CF, the echo areas (ORVEX.AR,\n"
       "ORVEX.AX) and the nodes (ORVEX.ND). It needs a terminal of at least 80 columns and 25\n"
@@ -35,7 +36,10 @@ void printUsage() {
       "       /M, -M       Force the 'mono' colour set\n"
       "       /C, -C       Force the 'colour' colour set\n"
       "       /D, /S       Accepted and ignored (screen writing of old display adapters)\n"
-      "       /?           The short help\n\n"
+      "       /?           The short help\n"
+      "       --export FILE  Write the whole configuration as one text file (- for stdout)\n"
+      "       --check FILE   Check such a text and report every problem; change nothing\n"
+      "       --import FILE  Check the text and, without problems, write the configuration\n\n"
       "The files are kept in the directory named by the environment variable ORVEX, or in the\n"
       "current directory when ORVEX is not set; when ORVEX names a directory that does not\n"
       "exist, orvconf asks before it works in the current directory. FD chooses the mailer\n"

@@ -57,6 +57,7 @@ TEST(OrvconfCommandLine, HelpEndsWithZeroAndWhatItCannotActOnWith243) {
     EXPECT_EQ(run.status, 0) << help;
     EXPECT_EQ(run.out.substr(0, 32), "Usage: orvconf [/C | /M] [/?]\n  ") << help;
     EXPECT_NE(run.out.find("orvconf(1)"), std::string::npos) << help;
+    EXPECT_NE(run.out.find("--import FILE"), std::string::npos) << help;
   }
 }
 
