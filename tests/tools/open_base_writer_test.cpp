@@ -129,17 +129,23 @@ TEST_F(OpenBaseWriter, AppendsThroughLongOpenFilesSurviveEveryCommand) {
 namespace orv {
 namespace {
 
-// The board software writes LASTREAD.BBS and USERS.BBS without the base lock, through files it
-// keeps open. What it writes while PACK runs, and after, stays: a pointer it set is carried to
-// the new numbers, the other bytes of a user record are its own.
-TEST(UsersFilesWhilePacking, WritesOfTheBoardSoftwareSurvive) {
-  SampleSystem system;
+// A base large enough for another process to act while PACK works on it: 12,000 messages of
+// board 1, every third one deleted.
+std::vector<BaseMessage> slowToPack() {
   std::vector<BaseMessage> messages;
   for (int i = 0; i < 12000; ++i) {
     messages.push_back({.board = 1, .msgAttr = static_cast<std::uint8_t>(i % 3 == 0 ? messageAttr::deleted : 0),
                         .text = std::string(300, 'x')});
   }
-  writeHudsonBase(system.baseDir(), messages);
+  return messages;
+}
+
+// The board software writes LASTREAD.BBS and USERS.BBS without the base lock, through files it
+// keeps open. What it writes while PACK runs, and after, stays: a pointer it set is carried to
+// the new numbers, the other bytes of a user record are its own.
+TEST(UsersFilesWhilePacking, WritesOfTheBoardSoftwareSurvive) {
+  SampleSystem system;
+  writeHudsonBase(system.baseDir(), slowToPack());
   writeUsers(system.baseDir(), {makeUser("Anne", 2), makeUser("Bert", 3)});
   writeLastRead(system.baseDir(), {LastReadRecord{}, LastReadRecord{}});
   // Old number n (from 1) is live unless (n - 1) % 3 == 0, and gets the count of live ones up to it.
@@ -189,12 +195,7 @@ namespace {
 // message read) stops PACK before it writes anything: the base is as it was, with that change.
 TEST(HeadersWhilePacking, AChangeByAnotherProgramStopsPackUntouched) {
   SampleSystem system;
-  std::vector<BaseMessage> messages;
-  for (int i = 0; i < 12000; ++i) {
-    messages.push_back({.board = 1, .msgAttr = static_cast<std::uint8_t>(i % 3 == 0 ? messageAttr::deleted : 0),
-                        .text = std::string(300, 'x')});
-  }
-  writeHudsonBase(system.baseDir(), messages);
+  writeHudsonBase(system.baseDir(), slowToPack());
   std::string headers = system.dir.readFile("msgbase/MSGHDR.BBS");
   headers[6] = 9;  // timesRead of the first header, as the editor writes it
   pid_t editor = fork();
