@@ -1,6 +1,7 @@
-// MOVE: gives every header of one board, deleted ones included, another board, in place and
-// under the base lock; numbers, texts and order stay. The dispatcher runs INDEX afterwards
-// when anything moved, because MSGIDX.BBS and the counters still show the old board.
+// MOVE: gives every header of one board, deleted ones included, another board, under the base
+// lock; numbers, texts and order stay. The new headers and index files go in through the
+// journal together, so a cut-off run leaves the board wholly moved or not at all; the INDEX the
+// dispatcher runs afterwards finds them matching.
 #include "config/area_table.h"
 #include "foundation/bytes.h"
 #include "foundation/errors.h"
@@ -10,6 +11,7 @@
 #include "foundation/text.h"
 #include "msgbase/base_lock.h"
 #include "msgbase/base_swap.h"
+#include "msgbase/index_files.h"
 #include "msgbase/message_base.h"
 #include "msgbase/record_stream.h"
 #include "platform/console.h"
@@ -107,23 +109,33 @@ int runMove(const CommandContext& context) {
   unsigned moved = 0;
   File reader = File::open(messageBaseFile(headerFileName), File::Mode::Read);
   if (!reader.isOpen()) fatalError(ErrorCode::openFailed, headerFileName);
-  BufferedInput headers(reader, headerFileName);
-  MessageHeader header;
-  for (std::uint64_t record = 0; headers.readRecord(header); ++record) {
-    if (breakRequested()) {
-      logMessage(logNormal, "Aborted by user!");
-      break;
+  BaseSwap swap(lock, "MOVE");
+  {
+    File target = swap.createWorkFile(headerFileName, reader.size().value_or(0));
+    BufferedInput headers(reader, headerFileName);
+    BufferedOutput output(target, headerFileName);
+    MessageHeader header;
+    bool aborted = false;
+    while (headers.readRecord(header)) {
+      if (!aborted && breakRequested()) {
+        logMessage(logNormal, "Aborted by user!");
+        aborted = true;  // the headers not yet read are copied as they are
+      }
+      if (!aborted && header.board == options.sourceBoard) {
+        consoleProgress(strprintf("[%5u]\b\b\b\b\b\b\b", header.msgNum));
+        header.board = static_cast<std::uint8_t>(options.destinationBoard);
+        header.msgAttr &= static_cast<std::uint8_t>(~(messageAttr::unmovedNetmail | messageAttr::netmail |
+                                                     messageAttr::unmovedEchomail));
+        ++moved;
+      }
+      output.writeRecord(header);
     }
-    if (header.board != options.sourceBoard) continue;
-    consoleProgress(strprintf("[%5u]\b\b\b\b\b\b\b", header.msgNum));
-    header.board = static_cast<std::uint8_t>(options.destinationBoard);
-    header.msgAttr &= static_cast<std::uint8_t>(~(messageAttr::unmovedNetmail | messageAttr::netmail |
-                                                 messageAttr::unmovedEchomail));
-    // Under the base lock, held since the start.
-    if (!base.headers.seek(record * MessageHeader::size) || !base.headers.writeAll(header.encode())) {
-      fatalError(ErrorCode::writeFailed, headerFileName);
-    }
-    ++moved;
+    output.flush();
+    if (!target.close()) fatalError(ErrorCode::writeFailed, headerFileName);
+  }
+  if (moved != 0) {
+    buildIndexFiles(swap.workPath(headerFileName), swap);
+    swap.commit();
   }
   lock.release();
 
