@@ -38,8 +38,9 @@ void printUsage() {
       "\n\"orvtools COMMAND /?\" shows the switches of a command. The configuration (ORVEX.CF\n"
       "and the other ORVEX.* files) is read from the directory named by the environment\n"
       "variable ORVEX, or from the current directory when ORVEX is not set.\n\n"
-      "Exit status: 0 when the command did its work (or help was asked for), 243 for a\n"
-      "command line it cannot act on, 242 and 244 to 255 for fatal errors. See orvtools(1).\n");
+      "Exit status: 0 when the command did its work (or help was asked for), 1 when CHECK\n"
+      "found something, 243 for a command line it cannot act on, 242 and 244 to 255 for\n"
+      "fatal errors. See orvtools(1).\n");
 }
 
 int runOrvtools(const std::vector<std::string>& argv, const CommandSet& commands) {
