@@ -80,7 +80,7 @@ copySortFiles() {
 }
 
 # KILL in copy mode writes the headers and the index files anew and syncs them before its swap,
-# and MOVE rewrites headers in place and is followed by INDEX: both against copyIndexFiles.
+# and so does MOVE (both through the journal, MOVE followed by INDEX): both against copyIndexFiles.
 # RECOVER writes records of the same four files in place and syncs nothing.
 copyRecordFiles() { for f in "${indexFiles[@]}"; do cp "$BASE/$f" "$SCRATCH/"; done; }
 # Messages of the two years of the base posted before mid-1995 are older than this.
