@@ -123,10 +123,13 @@ MessageBase openMessageBase() {
 
 double steadySeconds() { return monotonicSeconds(); }
 
-bool lockBaseInfoFile(File& info, const LockClock& clock) {
+namespace {
+bool waitForBaseLockBytes(File& info, const LockClock& clock, bool shared) {
   double started = clock();
   for (;;) {
-    if (info.tryLockBytes(MessageBaseInfo::lockOffset, MessageBaseInfo::lockLength)) return true;
+    bool had = shared ? info.tryShareBytes(MessageBaseInfo::lockOffset, MessageBaseInfo::lockLength)
+                      : info.tryLockBytes(MessageBaseInfo::lockOffset, MessageBaseInfo::lockLength);
+    if (had) return true;
     switch (info.errorNumber()) {
       case EAGAIN:
 #if EACCES != EAGAIN
@@ -148,6 +151,11 @@ bool lockBaseInfoFile(File& info, const LockClock& clock) {
     }
   }
 }
+}  // namespace
+
+bool lockBaseInfoFile(File& info, const LockClock& clock) { return waitForBaseLockBytes(info, clock, false); }
+
+bool shareBaseInfoFile(File& info, const LockClock& clock) { return waitForBaseLockBytes(info, clock, true); }
 
 void unlockBaseInfoFile(File& info) { info.unlockBytes(MessageBaseInfo::lockOffset, MessageBaseInfo::lockLength); }
 

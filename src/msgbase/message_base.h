@@ -39,6 +39,9 @@ double steadySeconds();
 // command keeps the base files where they are (they are rewritten in place), so a lock on the
 // file a writer opened long ago is a lock on the live base.
 bool lockBaseInfoFile(File& info, const LockClock& clock = steadySeconds);
+// The same wait for the lock bytes, held shared: a reader that must not see a writer's half-done
+// change (orvtools CHECK) waits for the writers and keeps them waiting while it reads.
+bool shareBaseInfoFile(File& info, const LockClock& clock = steadySeconds);
 void unlockBaseInfoFile(File& info);
 
 // lockBaseInfoFile on the base's MSGINFO.BBS.

@@ -547,6 +547,13 @@ bool File::tryLockBytes(std::uint64_t offset, std::uint64_t length) {
   return false;
 }
 
+bool File::tryShareBytes(std::uint64_t offset, std::uint64_t length) {
+  if (fd_ < 0) return false;
+  if (setByteLock(fd_, offset, length, F_RDLCK)) return true;
+  error_ = errno;
+  return false;
+}
+
 bool File::unlockBytes(std::uint64_t offset, std::uint64_t length) {
   return fd_ >= 0 && setByteLock(fd_, offset, length, F_UNLCK);
 }

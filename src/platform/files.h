@@ -174,6 +174,8 @@ class File {
   bool unlockByte(std::uint64_t offset) { return unlockBytes(offset, 1); }
   // The same for `length` bytes from `offset`, taken together or not at all.
   bool tryLockBytes(std::uint64_t offset, std::uint64_t length);
+  // The same bytes locked shared (for reading): other readers may hold them too, writers wait.
+  bool tryShareBytes(std::uint64_t offset, std::uint64_t length);
   bool unlockBytes(std::uint64_t offset, std::uint64_t length);
   // An exclusive lock of the whole file (flock), non-blocking; a read-only file can take it too.
   // It lasts until the file is closed. errorNumber() tells why it failed (EWOULDBLOCK: held).

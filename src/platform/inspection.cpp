@@ -71,16 +71,6 @@ std::optional<std::string> findProgram(const std::string& program) {
   }
 }
 
-int tryShareLockBytes(const File& file, std::uint64_t offset, std::uint64_t length) {
-  if (!file.isOpen()) return EBADF;
-  struct flock region {};
-  region.l_type = F_RDLCK;
-  region.l_whence = SEEK_SET;
-  region.l_start = static_cast<off_t>(offset);
-  region.l_len = static_cast<off_t>(length);
-  return fcntl(file.descriptor(), F_OFD_SETLK, &region) == 0 ? 0 : errno;
-}
-
 std::optional<ReadOnlyMapping> ReadOnlyMapping::map(const File& file) {
   auto size = file.size();
   if (!file.isOpen() || !size) return std::nullopt;

@@ -1,7 +1,7 @@
 #pragma once
 // Looking at files without changing them or following what other users planted: the entries of
 // a spool directory as they are (a symbolic link is reported as a link), access rights of this
-// user, programs on PATH, and a shared lock that lets a reader see files between two writers.
+// user and programs on PATH.
 // orvtools CHECK is built on these.
 #include <cstdint>
 #include <ctime>
@@ -36,11 +36,6 @@ bool isSymbolicLink(const std::string& path);
 // Where a program would be found: the name itself when it holds a '/', else the first PATH
 // directory holding an executable regular file of that name. Nothing when there is none.
 std::optional<std::string> findProgram(const std::string& program);
-
-// A shared record lock over `length` bytes from `offset`, non-blocking: writers that lock the
-// same bytes wait until the file is closed. 0 when had, else the system error (EAGAIN or
-// EACCES while a writer holds them; others when the file system has no locks).
-int tryShareLockBytes(const File& file, std::uint64_t offset, std::uint64_t length);
 
 // A whole file mapped for reading, for a pass over a large file without copying it. The file must
 // not shrink while it is mapped (a read past its new end would fault): map only files that every

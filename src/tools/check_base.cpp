@@ -21,9 +21,7 @@ namespace {
 
 // Records of one file that disagree are reported one by one up to this many, then counted.
 constexpr unsigned listedPerFile = 10;
-constexpr double lockWaitSeconds = 15;
 constexpr std::size_t messageNumbers = 0x10000;
-constexpr std::uint16_t highestValidNumber = 65534;  // 65535 is -1 in MSGIDX.BBS: a deleted entry
 
 void addBaseFinding(CheckReport& report, std::string where, std::string what, std::string repair) {
   report.add(CheckPart::messageBase, std::move(where), std::move(what), std::move(repair));
@@ -107,17 +105,10 @@ void checkTail(CheckReport& report, const BaseFile& file, std::size_t recordSize
                    repair);
 }
 
-// Waits up to 15 seconds for the writers that hold the base's lock bytes, then holds them shared
-// while the base is read. Fatal 242 when a writer keeps them; a file system without locks is
-// read as it is.
-void shareBaseLock(const File& info) {
-  double started = monotonicSeconds();
-  for (;;) {
-    int error = tryShareLockBytes(info, MessageBaseInfo::lockOffset, MessageBaseInfo::lockLength);
-    if (error == 0 || (error != EAGAIN && error != EACCES)) return;
-    if (monotonicSeconds() - started >= lockWaitSeconds) fatalError(ErrorCode::lockFailed, infoFileName);
-    sleepMilliseconds(10);
-  }
+// Waits for the writers that hold the base's lock bytes, then holds them shared while the base
+// is read. Fatal 242 when a writer keeps them.
+void shareBaseLock(File& info) {
+  if (!shareBaseInfoFile(info)) fatalError(ErrorCode::lockFailed, infoFileName);
 }
 
 // The traces of an interrupted run. True when its commit was writing into the live files: they
@@ -170,9 +161,9 @@ class HeaderChecks {
       boardOf_[header.msgNum] = header.board;
     }
     if (header.isDeleted()) return;
-    if (header.msgNum == 0 || header.msgNum > highestValidNumber)
+    if (header.msgNum == 0 || header.msgNum > lastUsableMsgNumber)
       headerFindings_.add(recordNumber, strprintf("message number %u is not 1 to %u", unsigned{header.msgNum},
-                                                  unsigned{highestValidNumber}));
+                                                  unsigned{lastUsableMsgNumber}));
     else if (numberSeen)
       headerFindings_.add(recordNumber, strprintf("message number %u is also the number of record %u",
                                                   unsigned{header.msgNum}, firstRecordOf_[header.msgNum]));
